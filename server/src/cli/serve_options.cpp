@@ -1,0 +1,91 @@
+#include "cli/serve_options.h"
+
+#include <charconv>
+
+namespace coffermaster::server {
+
+namespace {
+
+CommandLine failure(std::string message) {
+  CommandLine result;
+  result.action = CommandLine::Action::Fail;
+  result.error = std::move(message);
+  return result;
+}
+
+} // namespace
+
+std::optional<ListenAddress> parseListenAddress(std::string_view text) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  auto host = text.substr(0, colon);
+  const auto portText = text.substr(colon + 1);
+  if (host.front() == '[') {
+    if (host.size() < 3 || host.back() != ']') return std::nullopt;
+    host = host.substr(1, host.size() - 2);
+  } else if (host.find(':') != std::string_view::npos) {
+    return std::nullopt; // an IPv6 address must be written in brackets
+  }
+  int port = -1;
+  const auto [end, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
+  if (ec != std::errc{} || end != portText.data() + portText.size() || port < 0 || port > 65535) {
+    return std::nullopt;
+  }
+  return ListenAddress{std::string(host), port};
+}
+
+CommandLine parseCommandLine(std::span<const std::string> args) {
+  if (args.empty()) return failure("missing command; try 'coffermaster-server --help'");
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    return CommandLine{CommandLine::Action::Help, {}, {}};
+  }
+  if (args[0] != "serve") return failure("unknown command '" + args[0] + "'; try 'coffermaster-server --help'");
+
+  CommandLine result{CommandLine::Action::Serve, {}, {}};
+  auto &options = result.options;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string &flag = args[i];
+    if (flag == "--help" || flag == "-h") return CommandLine{CommandLine::Action::Help, {}, {}};
+    if (i + 1 >= args.size()) return failure("option " + flag + " needs a value");
+    const std::string &value = args[++i];
+    if (flag == "--listen") {
+      auto address = parseListenAddress(value);
+      if (!address) return failure("--listen expects HOST:PORT, got '" + value + "'");
+      options.listen = *address;
+    } else if (flag == "--data") {
+      if (value.empty()) return failure("--data needs a folder");
+      options.dataDir = value;
+    } else if (flag == "--web-root") {
+      options.webRoot = value;
+    } else if (flag == "--config") {
+      options.configFile = value;
+    } else {
+      return failure("unknown option " + flag + "; try 'coffermaster-server --help'");
+    }
+  }
+  return result;
+}
+
+std::string usageText() {
+  return R"(Coffermaster server: the self-hosted vault that Coffermaster clients talk to.
+
+Usage:
+  coffermaster-server serve [options]
+  coffermaster-server --help
+
+Options of serve:
+  --listen HOST:PORT   address to listen on (default 127.0.0.1:8787; [::1]:PORT for IPv6;
+                       port 0 picks a free port and prints it)
+  --data DIR           data folder with the SQLite database, created on first start
+                       (default ./var)
+  --web-root DIR       folder of the built page to serve to browsers; paths that are not
+                       files answer its index.html
+  --config FILE        JSON file with the server's policy: client versions, release notes
+                       address, allowed browser origins and the request body limit
+  --help               show this text
+
+The server stops cleanly on SIGINT or SIGTERM.
+)";
+}
+
+} // namespace coffermaster::server

@@ -1,0 +1,41 @@
+#pragma once
+// The command line of coffermaster-server.
+//
+//   coffermaster-server serve --listen 127.0.0.1:8787 --data ./var --web-root dist
+//
+// Parsing never exits or prints; main() decides what to do with the result.
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace coffermaster::server {
+
+struct ListenAddress {
+  std::string host = "127.0.0.1";
+  int port = 8787; ///< 0 asks the system for a free port (tests use it)
+};
+
+struct ServeOptions {
+  ListenAddress listen;
+  std::filesystem::path dataDir = "./var";
+  std::optional<std::filesystem::path> webRoot;
+  std::optional<std::filesystem::path> configFile;
+};
+
+struct CommandLine {
+  enum class Action { Serve, Help, Fail };
+  Action action = Action::Fail;
+  ServeOptions options;
+  std::string error; ///< set when action is Fail
+};
+
+CommandLine parseCommandLine(std::span<const std::string> args);
+
+/// "HOST:PORT" or "[IPV6]:PORT"; nullopt when the text is not of that form.
+std::optional<ListenAddress> parseListenAddress(std::string_view text);
+
+std::string usageText();
+
+} // namespace coffermaster::server

@@ -1,0 +1,132 @@
+#include "http/http_server.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <httplib.h>
+
+#include <coffermaster/page_policy.h>
+
+#include "http/api_error.h"
+#include "app/server_config.h"
+#include "http/request_log.h"
+
+namespace coffermaster::server {
+
+namespace {
+
+constexpr char kAllowedHeaders[] = "Authorization, Content-Type, X-Client-Version, X-Client-Platform";
+constexpr char kAllowedMethods[] = "GET, POST, PUT, PATCH, DELETE";
+
+bool isApiPath(const std::string &path) { return path == "/api" || path.starts_with("/api/"); }
+
+std::optional<std::string> readFile(const std::filesystem::path &file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+} // namespace
+
+HttpServer::HttpServer(HttpSettings settings)
+    : m_settings(std::move(settings)), m_server(std::make_unique<httplib::Server>()) {
+  m_server->set_payload_max_length(m_settings.maxBodyBytes);
+  m_server->set_logger([](const httplib::Request &req, const httplib::Response &res) {
+    // One write per line, so that lines of concurrent requests never interleave.
+    std::cerr << (requestLogLine(req.remote_addr, req.method, req.path, res.status) + '\n') << std::flush;
+  });
+  installCrossOriginRules();
+  installErrorHandling();
+}
+
+HttpServer::~HttpServer() = default;
+
+httplib::Server &HttpServer::routes() { return *m_server; }
+
+bool HttpServer::isAllowedOrigin(const std::string &origin) const {
+  if (origin == kShellPageOrigin) return true;
+  return std::ranges::find(m_settings.allowedOrigins, origin) != m_settings.allowedOrigins.end();
+}
+
+void HttpServer::installCrossOriginRules() {
+  m_server->set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
+    const std::string origin = req.get_header_value("Origin");
+    const bool allowed = !origin.empty() && isAllowedOrigin(origin);
+    if (allowed) {
+      res.set_header("Access-Control-Allow-Origin", origin);
+      res.set_header("Access-Control-Expose-Headers", "Retry-After");
+      res.set_header("Vary", "Origin");
+    }
+    if (req.method != "OPTIONS") return httplib::Server::HandlerResponse::Unhandled;
+    if (!allowed || !isApiPath(req.path)) {
+      replyError(res, ApiError{403, "forbidden", "This origin may not call the server.", nullptr});
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    res.set_header("Access-Control-Allow-Methods", kAllowedMethods);
+    res.set_header("Access-Control-Allow-Headers", kAllowedHeaders);
+    res.set_header("Access-Control-Max-Age", "600");
+    res.status = 204;
+    return httplib::Server::HandlerResponse::Handled;
+  });
+}
+
+void HttpServer::installErrorHandling() {
+  m_server->set_exception_handler([](const httplib::Request &req, httplib::Response &res, std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+      std::cerr << ("internal error in " + req.method + ' ' + redactPath(req.path) + ": " + e.what() + '\n');
+    } catch (...) {
+      std::cerr << ("internal error in " + req.method + ' ' + redactPath(req.path) + '\n');
+    }
+    replyError(res, ApiError::serverError());
+  });
+  // Statuses set below the routes (unknown route, body too large, unreadable request) get the
+  // same envelope as the routes' own failures.
+  m_server->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request &,
+                                                                        httplib::Response &res) {
+    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+    replyError(res, ApiError::forStatus(res.status));
+    return httplib::Server::HandlerResponse::Handled;
+  }));
+}
+
+void HttpServer::installPageRoute() {
+  m_server->Get(".*", [this](const httplib::Request &req, httplib::Response &res) {
+    if (isApiPath(req.path) || !m_settings.page) {
+      replyError(res, ApiError::notFound());
+      return;
+    }
+    const PageFile file = m_settings.page->resolve(req.path);
+    auto content = readFile(file.path);
+    if (!content) {
+      replyError(res, ApiError::notFound());
+      return;
+    }
+    res.set_header("Content-Security-Policy", kPageContentSecurityPolicy);
+    res.set_header("X-Content-Type-Options", "nosniff");
+    res.set_header("Referrer-Policy", "no-referrer");
+    res.set_header("Cache-Control", file.immutable ? "public, max-age=31536000, immutable" : "no-cache");
+    res.set_content(std::move(*content), file.contentType);
+  });
+}
+
+std::optional<int> HttpServer::bind(const ListenAddress &address) {
+  installPageRoute();
+  if (address.port == 0) {
+    const int port = m_server->bind_to_any_port(address.host);
+    return port > 0 ? std::optional(port) : std::nullopt;
+  }
+  if (!m_server->bind_to_port(address.host, address.port)) return std::nullopt;
+  return address.port;
+}
+
+bool HttpServer::run() { return m_server->listen_after_bind(); }
+
+void HttpServer::stop() { m_server->stop(); }
+
+} // namespace coffermaster::server

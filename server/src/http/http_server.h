@@ -1,0 +1,59 @@
+#pragma once
+// The HTTP front of the server: cross-origin rules for the shell's page, one log line per
+// request, the error envelope for every failure the routes do not answer themselves, the page
+// for every non-API GET, and a clean stop.
+//
+//   HttpServer http(settings);
+//   registerSystemRoutes(http.routes(), config, database);
+//   int port = http.bind(options.listen);   // after all routes are registered
+//   http.run();                              // until stop()
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/serve_options.h"
+#include "web/page_files.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace coffermaster::server {
+
+struct HttpSettings {
+  std::vector<std::string> allowedOrigins; ///< origins whose pages may call the API
+  std::size_t maxBodyBytes = 0;
+  std::optional<PageFiles> page;
+};
+
+class HttpServer {
+public:
+  explicit HttpServer(HttpSettings settings);
+  ~HttpServer();
+  HttpServer(const HttpServer &) = delete;
+  HttpServer &operator=(const HttpServer &) = delete;
+
+  /// Where API modules register their handlers, before bind().
+  httplib::Server &routes();
+
+  /// Adds the page fallback and binds; the bound port, or nullopt when the address is taken.
+  std::optional<int> bind(const ListenAddress &address);
+  /// Serves until stop(); false when serving failed.
+  bool run();
+  /// Safe from any thread.
+  void stop();
+
+  bool isAllowedOrigin(const std::string &origin) const;
+
+private:
+  void installCrossOriginRules();
+  void installErrorHandling();
+  void installPageRoute();
+
+  HttpSettings m_settings;
+  std::unique_ptr<httplib::Server> m_server;
+};
+
+} // namespace coffermaster::server

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "cli/serve_options.h"
+
+namespace coffermaster::server {
+namespace {
+
+struct ListenCase {
+  const char *text;
+  bool valid;
+  const char *host;
+  int port;
+};
+
+void PrintTo(const ListenCase &c, std::ostream *out) { *out << '"' << c.text << '"'; }
+
+class ListenAddressTest : public ::testing::TestWithParam<ListenCase> {};
+
+TEST_P(ListenAddressTest, ParsesHostAndPortOrRefuses) {
+  const auto &c = GetParam();
+  const auto parsed = parseListenAddress(c.text);
+  ASSERT_EQ(parsed.has_value(), c.valid) << c.text;
+  if (c.valid) {
+    EXPECT_EQ(parsed->host, c.host);
+    EXPECT_EQ(parsed->port, c.port);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListenAddressTest,
+                         ::testing::Values(ListenCase{"127.0.0.1:8787", true, "127.0.0.1", 8787},
+                                           ListenCase{"0.0.0.0:0", true, "0.0.0.0", 0},
+                                           ListenCase{"[::1]:9000", true, "::1", 9000},
+                                           ListenCase{"localhost:65535", true, "localhost", 65535},
+                                           ListenCase{"::1:9000", false, "", 0},
+                                           ListenCase{"127.0.0.1", false, "", 0},
+                                           ListenCase{":8787", false, "", 0},
+                                           ListenCase{"127.0.0.1:65536", false, "", 0},
+                                           ListenCase{"127.0.0.1:-1", false, "", 0},
+                                           ListenCase{"127.0.0.1:80x", false, "", 0},
+                                           ListenCase{"[]:80", false, "", 0}));
+
+TEST(CommandLine, ServeTakesEveryOption) {
+  const std::vector<std::string> args{"serve",      "--listen", "[::1]:0",   "--data",
+                                      "/tmp/data",  "--web-root", "dist",    "--config",
+                                      "server.json"};
+  const auto parsed = parseCommandLine(args);
+  ASSERT_EQ(parsed.action, CommandLine::Action::Serve) << parsed.error;
+  EXPECT_EQ(parsed.options.listen.host, "::1");
+  EXPECT_EQ(parsed.options.dataDir, "/tmp/data");
+  EXPECT_EQ(parsed.options.webRoot, "dist");
+  EXPECT_EQ(parsed.options.configFile, "server.json");
+}
+
+TEST(CommandLine, DefaultsSuitALocalInstallation) {
+  const std::vector<std::string> args{"serve"};
+  const auto parsed = parseCommandLine(args);
+  ASSERT_EQ(parsed.action, CommandLine::Action::Serve);
+  EXPECT_EQ(parsed.options.listen.host, "127.0.0.1");
+  EXPECT_EQ(parsed.options.listen.port, 8787);
+  EXPECT_EQ(parsed.options.dataDir, "./var");
+  EXPECT_FALSE(parsed.options.webRoot);
+}
+
+TEST(CommandLine, RefusesWhatItDoesNotKnowWithAReason) {
+  const std::vector<std::vector<std::string>> bad{
+      {}, {"start"}, {"serve", "--port", "1"}, {"serve", "--listen"}, {"serve", "--listen", "nowhere"}};
+  for (const auto &args : bad) {
+    const auto parsed = parseCommandLine(args);
+    EXPECT_EQ(parsed.action, CommandLine::Action::Fail);
+    EXPECT_FALSE(parsed.error.empty());
+  }
+}
+
+TEST(CommandLine, HelpNamesEveryOption) {
+  const std::vector<std::string> args{"serve", "--help"};
+  EXPECT_EQ(parseCommandLine(args).action, CommandLine::Action::Help);
+  for (const char *option : {"--listen", "--data", "--web-root", "--config", "--help"}) {
+    EXPECT_NE(usageText().find(option), std::string::npos) << option;
+  }
+}
+
+} // namespace
+} // namespace coffermaster::server

@@ -1,0 +1,89 @@
+#include "server_process.h"
+
+#include <csignal>
+#include <regex>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace coffermaster::testing {
+
+ServerProcess::ServerProcess(const std::vector<std::string> &extraArgs) {
+  std::vector<std::string> args{COFFERMASTER_SERVER_BINARY, "serve", "--listen", "127.0.0.1:0"};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  std::vector<char *> argv;
+  for (auto &arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+  m_pid = fork();
+  if (m_pid < 0) throw std::runtime_error("fork failed");
+  if (m_pid == 0) {
+    dup2(pipeEnds[1], STDERR_FILENO);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  m_stderr = pipeEnds[0];
+  m_reader = std::thread([this] {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t count = read(m_stderr, buffer, sizeof buffer);
+      if (count <= 0) break;
+      std::lock_guard lock(m_mutex);
+      m_output.append(buffer, static_cast<std::size_t>(count));
+    }
+  });
+
+  if (!waitForLine("listening on http://", std::chrono::seconds(20))) {
+    const std::string seen = output();
+    stop(SIGKILL);
+    throw std::runtime_error("the server did not start:\n" + seen);
+  }
+  std::smatch match;
+  const std::string seen = output();
+  if (std::regex_search(seen, match, std::regex(R"(listening on http://127\.0\.0\.1:(\d+))"))) {
+    m_port = std::stoi(match[1]);
+  }
+}
+
+ServerProcess::~ServerProcess() {
+  if (!m_exited) stop(SIGKILL);
+}
+
+bool ServerProcess::waitForLine(const std::string &needle, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (output().find(needle) != std::string::npos) return true;
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+      m_exited = true;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+int ServerProcess::stop(int signal) {
+  int status = 0;
+  if (!m_exited) {
+    kill(m_pid, signal);
+    waitpid(m_pid, &status, 0);
+    m_exited = true;
+  }
+  if (m_reader.joinable()) m_reader.join();
+  if (m_stderr >= 0) close(m_stderr);
+  m_stderr = -1;
+  return status;
+}
+
+std::string ServerProcess::output() const {
+  std::lock_guard lock(m_mutex);
+  return m_output;
+}
+
+} // namespace coffermaster::testing

@@ -1,0 +1,35 @@
+/// <reference types="vitest/config" />
+import { fileURLToPath } from 'node:url'
+import { defineConfig } from 'vite'
+import vue from '@vitejs/plugin-vue'
+
+const root = fileURLToPath(new URL('./app', import.meta.url))
+
+// The shell embeds this build into its executable; Qt 6.4 WebEngine runs Chromium 102, so the
+// output must stay within what that engine understands.
+export default defineConfig({
+  root,
+  base: '/',
+  plugins: [vue()],
+  resolve: {
+    alias: { '@': root },
+  },
+  build: {
+    outDir: fileURLToPath(new URL('./dist', import.meta.url)),
+    emptyOutDir: true,
+    target: ['chrome102', 'firefox115', 'safari15'],
+    assetsInlineLimit: 0,
+    chunkSizeWarningLimit: 2048,
+  },
+  server: {
+    proxy: {
+      '/api': process.env.COFFERMASTER_DEV_SERVER ?? 'http://127.0.0.1:8787',
+    },
+  },
+  test: {
+    root: fileURLToPath(new URL('.', import.meta.url)),
+    include: ['app/**/*.test.ts', 'tools/**/*.test.ts'],
+    environment: 'node',
+    restoreMocks: true,
+  },
+})
