@@ -1,0 +1,62 @@
+import { CryptoError } from './cryptoError'
+import { fromBase64Url, toBase64Url, utf8Encode } from './encoding'
+import { requireSodium } from './sodium'
+
+export const SYMMETRIC_KEY_BYTES = 32
+export const NONCE_BYTES = 24
+export const TAG_BYTES = 16
+
+/** XChaCha20-Poly1305 (IETF) ciphertext; the label is the additional data and is never stored. */
+export interface Envelope {
+  v: 1
+  n: string
+  c: string
+}
+
+function assertSymmetricKey(key: Uint8Array): void {
+  if (!(key instanceof Uint8Array) || key.length !== SYMMETRIC_KEY_BYTES) throw new CryptoError('invalid_key')
+}
+
+export function generateSymmetricKey(): Uint8Array {
+  return requireSodium().crypto_aead_xchacha20poly1305_ietf_keygen()
+}
+
+export function sealEnvelope(key: Uint8Array, plaintext: string | Uint8Array, label: string): Envelope {
+  assertSymmetricKey(key)
+  const sodium = requireSodium()
+  const nonce = sodium.randombytes_buf(NONCE_BYTES)
+  const message = typeof plaintext === 'string' ? utf8Encode(plaintext) : plaintext
+  try {
+    const ciphertext = sodium.crypto_aead_xchacha20poly1305_ietf_encrypt(message, utf8Encode(label), null, nonce, key)
+    return { v: 1, n: toBase64Url(nonce), c: toBase64Url(ciphertext) }
+  } finally {
+    // The encoded copy of a text plaintext is ours; the caller's bytes stay the caller's.
+    if (message !== plaintext) sodium.memzero(message)
+  }
+}
+
+function decodeForOpening(text: string, expectedLength?: number): Uint8Array {
+  try {
+    return fromBase64Url(text, expectedLength)
+  } catch {
+    throw new CryptoError('decrypt_failed')
+  }
+}
+
+/** Checks run in a fixed order so that every malformed envelope fails the same way everywhere. */
+export function openEnvelope(key: Uint8Array, envelope: unknown, label: string): Uint8Array {
+  assertSymmetricKey(key)
+  if (typeof envelope !== 'object' || envelope === null) throw new CryptoError('decrypt_failed')
+  const { v, n, c } = envelope as Record<string, unknown>
+  if (typeof v !== 'number' || !Number.isInteger(v)) throw new CryptoError('decrypt_failed')
+  if (v !== 1) throw new CryptoError('unsupported_version')
+  if (typeof n !== 'string' || typeof c !== 'string') throw new CryptoError('decrypt_failed')
+  const nonce = decodeForOpening(n, NONCE_BYTES)
+  const ciphertext = decodeForOpening(c)
+  if (ciphertext.length < TAG_BYTES) throw new CryptoError('decrypt_failed')
+  try {
+    return requireSodium().crypto_aead_xchacha20poly1305_ietf_decrypt(null, ciphertext, utf8Encode(label), nonce, key)
+  } catch {
+    throw new CryptoError('decrypt_failed')
+  }
+}
