@@ -1,0 +1,19 @@
+import { CryptoError } from '@/vault/crypto/cryptoError'
+import { wipe } from '@/vault/crypto/encoding'
+import { openEnvelope, sealEnvelope, type Envelope } from '@/vault/crypto/envelope'
+import { envelopeLabels } from '@/vault/crypto/labels'
+import { RECOVERY_ENTROPY_BYTES } from './recoveryWords'
+
+export function sealRecoveryEntropy(masterKey: Uint8Array, entropy: Uint8Array): Envelope {
+  return sealEnvelope(masterKey, entropy, envelopeLabels.recoveryKeyMaster)
+}
+
+/** The 16 bytes behind the recovery words, as stored for showing them again. */
+export function openRecoveryEntropy(masterKey: Uint8Array, envelope: unknown): Uint8Array {
+  const entropy = openEnvelope(masterKey, envelope, envelopeLabels.recoveryKeyMaster)
+  if (entropy.length !== RECOVERY_ENTROPY_BYTES) {
+    wipe(entropy)
+    throw new CryptoError('decrypt_failed')
+  }
+  return entropy
+}
