@@ -1,0 +1,45 @@
+# Coffermaster: `make run` and `make test` are the two commands; both install what is missing
+# and rebuild only what changed. See README.md.
+
+SHELL := /bin/bash
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+
+PAGE_SOURCES := $(shell find app assets -type f 2>/dev/null) package.json package-lock.json vite.config.ts tsconfig.json
+STAMPS := .stamps
+
+.PHONY: all setup build page native run test bench clean
+
+all: build
+
+setup: $(STAMPS)/setup
+
+# Re-run the installer when its inputs change; it is also cheap to run by hand (tools/setup.sh).
+$(STAMPS)/setup: tools/setup.sh tools/debian-packages.txt package-lock.json
+	@tools/setup.sh
+	@mkdir -p $(STAMPS) && touch $@
+
+page: dist/index.html
+
+dist/index.html: $(STAMPS)/setup $(PAGE_SOURCES)
+	npm run build --silent
+
+# The shell embeds the built page, so the page comes first.
+native: dist/index.html
+	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then \
+	  cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo; fi
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+build: setup page native
+
+run: build
+	tools/run.sh
+
+test: build
+	tools/test.sh
+
+bench: build
+	tools/bench.sh
+
+clean:
+	rm -rf $(BUILD_DIR) dist $(STAMPS) test-results

@@ -1,0 +1,70 @@
+// Start-up of the desktop shell: the asset scheme, the persistent web profile, the command
+// bridge and the one window. A start that cannot complete says so on standard error and exits.
+
+#include <QApplication>
+#include <QDir>
+#include <QProcessEnvironment>
+#include <QWebEngineProfile>
+#include <cstdio>
+
+#include "app_identity.h"
+#include "asset_scheme.h"
+#include "command_bridge.h"
+#include "config_folder.h"
+#include "ipc_script.h"
+#include "main_window.h"
+#include "page_log.h"
+#include "shell_page.h"
+
+namespace {
+
+using namespace coffermaster::shell;
+
+int startFailure(const QString &why) {
+  std::fprintf(stderr, "Coffermaster konnte nicht gestartet werden: %s\n", qUtf8Printable(why));
+  return 1;
+}
+
+CommandTable commandTable(const PageLog &pageLog) {
+  CommandTable table;
+  table.add({QStringLiteral("log_frontend"),
+             {{QStringLiteral("message"), ArgumentType::Text}},
+             [pageLog](const QJsonObject &args, const Respond &respond) {
+               pageLog.write(args.value(QStringLiteral("message")).toString());
+               respond(CommandResult::success());
+             }});
+  return table;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+  registerAssetScheme();
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QString::fromLatin1(kProductName));
+  QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
+  QApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
+
+  const auto config = configFolder(QProcessEnvironment::systemEnvironment());
+  if (!config) return startFailure(QStringLiteral("no configuration folder (neither XDG_CONFIG_HOME nor HOME is set)"));
+  if (!QDir().mkpath(*config)) return startFailure(QStringLiteral("cannot create %1").arg(*config));
+
+  const auto ipcScript = ipcBridgeScript();
+  if (!ipcScript) return startFailure(QStringLiteral("the page bridge is missing from the executable"));
+
+  AssetSchemeHandler assets; // declared first: the profile refers to it until the profile is gone
+  // A named profile keeps the page's storage (local storage, the vault database) across runs;
+  // Qt's default profile would forget it on exit.
+  QWebEngineProfile profile(QStringLiteral("coffermaster"));
+  profile.setPersistentStoragePath(QDir(*config).filePath(QStringLiteral("webengine")));
+  profile.setCachePath(QDir(*config).filePath(QStringLiteral("webengine-cache")));
+  profile.installUrlSchemeHandler(kAssetScheme, &assets);
+
+  ShellPage *page = nullptr;
+  CommandBridge bridge(commandTable(PageLog::fromEnvironment()), [&page] { return page && page->showsOwnPage(); });
+  MainWindow window(profile, *ipcScript, bridge);
+  page = &window.page();
+  window.show();
+
+  return QApplication::exec();
+}

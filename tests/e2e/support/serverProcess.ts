@@ -1,0 +1,60 @@
+// The real coffermaster-server on a free loopback port with a throw-away data folder.
+import { spawn, type ChildProcess } from 'node:child_process'
+import { existsSync, mkdtempSync, rmSync } from 'node:fs'
+import { tmpdir } from 'node:os'
+import { join } from 'node:path'
+import { pageRoot, serverBinary } from './paths'
+
+export interface RunningServer {
+  baseUrl: string
+  dataDir: string
+  output: () => string
+  stop: () => Promise<void>
+}
+
+export async function startServer(extraArgs: string[] = []): Promise<RunningServer> {
+  if (!existsSync(serverBinary)) {
+    throw new Error(`${serverBinary} is missing: build it first (make build)`)
+  }
+  const dataDir = mkdtempSync(join(tmpdir(), 'coffermaster-e2e-'))
+  const child = spawn(
+    serverBinary,
+    ['serve', '--listen', '127.0.0.1:0', '--data', join(dataDir, 'var'), '--web-root', pageRoot, ...extraArgs],
+    { stdio: ['ignore', 'ignore', 'pipe'] },
+  )
+  let output = ''
+  child.stderr!.setEncoding('utf8')
+  child.stderr!.on('data', (chunk: string) => (output += chunk))
+
+  const baseUrl = await new Promise<string>((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`the server did not start:\n${output}`)), 20_000)
+    child.stderr!.on('data', () => {
+      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(output)
+      if (match) {
+        clearTimeout(timer)
+        resolve(match[1]!)
+      }
+    })
+    child.once('exit', (code) => {
+      clearTimeout(timer)
+      reject(new Error(`the server exited with ${code}:\n${output}`))
+    })
+  })
+
+  return {
+    baseUrl,
+    dataDir,
+    output: () => output,
+    stop: async () => {
+      await stopProcess(child)
+      rmSync(dataDir, { recursive: true, force: true })
+    },
+  }
+}
+
+async function stopProcess(child: ChildProcess): Promise<void> {
+  if (child.exitCode !== null || child.signalCode !== null) return
+  const exited = new Promise<void>((resolve) => child.once('exit', () => resolve()))
+  child.kill('SIGTERM')
+  await exited
+}

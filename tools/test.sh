@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Every suite, each one run even when an earlier one failed; the exit status is non-zero when
+# any failed. Expects `make build` to have run (make test does that first).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+failed=()
+suite() {
+  local name=$1
+  shift
+  echo
+  echo "=== $name"
+  if ! "$@"; then failed+=("$name"); fi
+}
+
+suite "type check" npm run --silent typecheck
+suite "page unit tests (Vitest)" npx vitest run
+suite "native unit and integration tests (ctest)" ctest --test-dir build --output-on-failure -j 2
+suite "browser end-to-end (Playwright, Chromium)" npx playwright test -c tests/e2e/web/playwright.config.ts
+suite "shell end-to-end (xvfb, puppeteer-core)" npx playwright test -c tests/e2e/shell/playwright.config.ts
+
+echo
+if ((${#failed[@]})); then
+  echo "make test: failed suites: ${failed[*]}"
+  exit 1
+fi
+echo "make test: every suite passed"
