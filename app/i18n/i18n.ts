@@ -39,8 +39,22 @@ export function translateList(key: string, values: unknown[], count?: number): s
   return count === undefined ? composer.t(key, values) : composer.t(key, values, count)
 }
 
+/**
+ * Whether `key` names a text in `locale`'s catalogue. Only own members count: keys are built from
+ * codes and field names the server sends, and a name like `constructor` must not reach into the
+ * catalogue objects' prototypes.
+ */
+function catalogueHas(locale: string, key: string): boolean {
+  let node: unknown = composer.getLocaleMessage(locale)
+  for (const part of key.split('.')) {
+    if (typeof node !== 'object' || node === null || !Object.hasOwn(node, part)) return false
+    node = (node as Record<string, unknown>)[part]
+  }
+  return typeof node === 'string'
+}
+
 /** Whether the current language or one of its fallbacks has `key`. */
 export function hasMessage(key: string): boolean {
   const chain = [composer.locale.value, 'de', 'en']
-  return chain.some((locale) => composer.te(key, locale))
+  return chain.some((locale) => catalogueHas(locale, key))
 }

@@ -3,18 +3,14 @@
  * URL-safe Base64 texts without padding; ids are lower-case UUID texts; times are ISO 8601 texts.
  */
 
-/** Authenticated encryption under a symmetric key. */
-export interface Envelope {
-  v: number
-  n: string
-  c: string
-}
+import type { Envelope } from '@/vault/crypto/envelope'
+import type { WrappedKey } from '@/vault/crypto/wrappedKey'
 
-/** A value sealed to an X25519 public key. */
-export interface SealedEnvelope {
-  v: number
-  c: string
-}
+/** Authenticated encryption under a symmetric key: `{v, n, c}`. */
+export type { Envelope }
+
+/** A key sealed to an X25519 public key: `{v, c}`. */
+export type SealedEnvelope = WrappedKey
 
 export interface Kdf {
   algorithm: 'argon2id13'
