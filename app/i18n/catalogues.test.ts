@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import { baseCompile, createParser, type CompileError } from '@intlify/message-compiler'
+import { createI18n } from 'vue-i18n'
 import de from './de.json'
 import en from './en.json'
 import ptBR from './pt-BR.json'
@@ -36,12 +37,8 @@ function flatten(tree: Tree, prefix = '', into = new Map<string, string>()): Map
   return into
 }
 
-const catalogues: [string, Map<string, string>][] = [
-  ['de', flatten(de as Tree)],
-  ['en', flatten(en as Tree)],
-  ['pt-BR', flatten(ptBR as Tree)],
-  ['es', flatten(es as Tree)],
-]
+const sources: Record<string, Tree> = { de, en, 'pt-BR': ptBR, es }
+const catalogues = Object.entries(sources).map(([language, tree]): [string, Map<string, string>] => [language, flatten(tree)])
 const reference = catalogues[0]![1]
 const referenceKeys = [...reference.keys()].sort()
 
@@ -116,6 +113,12 @@ describe('message catalogues', () => {
       if (actual.forms !== expected.forms) differences.push(`${key}: ${actual.forms} forms instead of ${expected.forms}`)
     }
     expect(differences).toEqual([])
+  })
+
+  it.each(catalogues)('%s: every key resolves through vue-i18n to its text', (language, catalogue) => {
+    const { te, t } = createI18n({ legacy: false, locale: language, messages: sources }).global
+    const unresolved = [...catalogue.keys()].filter((key) => !te(key, language) || t(key, { n: 2 }) === key)
+    expect(unresolved).toEqual([])
   })
 
   it('write plural messages with two forms, "singular | plural"', () => {
