@@ -2,13 +2,13 @@ import { i18n } from './i18n'
 import { DEFAULT_LOCALE, initialLocale, normaliseLocale, type AppLocale } from './locale'
 import { readStored, writeStored } from '@/core/preferences/storage'
 import { STORAGE_KEYS } from '@/core/preferences/keys'
+import { createPreferenceListeners, type PreferenceListener, type PreferenceSource } from '@/core/preferences/preferenceListeners'
 
-/** Who changed a preference: the user on this device, the account, or the start-up reconciliation. */
-export type PreferenceSource = 'user' | 'account' | 'init'
+export type { PreferenceSource }
 
-export type LocaleListener = (locale: AppLocale, source: PreferenceSource) => void
+export type LocaleListener = PreferenceListener<AppLocale>
 
-const listeners = new Set<LocaleListener>()
+const listeners = createPreferenceListeners<AppLocale>()
 
 export function currentLocale(): AppLocale {
   return i18n.global.locale.value as AppLocale
@@ -45,7 +45,7 @@ export function setLocale(tag: unknown, { persist = true, source = 'user' }: Set
   i18n.global.locale.value = locale
   applyToDocument(locale)
   if (persist) writeStored(STORAGE_KEYS.locale, locale)
-  if (locale !== previous) for (const listener of [...listeners]) listener(locale, source)
+  if (locale !== previous) listeners.notify(locale, source)
   return locale
 }
 
@@ -56,13 +56,12 @@ export function setLocale(tag: unknown, { persist = true, source = 'user' }: Set
 export function applyAccountLocale(tag: unknown): AppLocale {
   if (normaliseLocale(tag)) return setLocale(tag, { source: 'account' })
   const locale = currentLocale()
-  for (const listener of [...listeners]) listener(locale, 'init')
+  listeners.notify(locale, 'init')
   return locale
 }
 
 export function onLocaleChange(listener: LocaleListener): () => void {
-  listeners.add(listener)
-  return () => listeners.delete(listener)
+  return listeners.add(listener)
 }
 
 /** Forgets listeners and returns to German; for tests. */

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest'
 import { ApiClient, type RequestOptions } from './client'
 import { ApiError } from './apiError'
-import { fakeFetch, type FakeAnswer } from './fakeFetch'
+import { fakeFetch, type FakeAnswer } from './testing/fakeFetch'
 
 const clientInfo = { version: '2.0.1', platform: 'desktop' } as const
 

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest'
 import { ApiClient } from '../client'
 import { ApiError } from '../apiError'
-import { fakeFetch, type FakeAnswer } from '../fakeFetch'
+import { fakeFetch, type FakeAnswer } from '../testing/fakeFetch'
 import { createServerApi, type ServerApi } from './index'
 import type { AccountBundle, Envelope, SealedEnvelope } from './wireTypes'
 

@@ -1,4 +1,4 @@
-import type { FetchImplementation } from './client'
+import type { FetchImplementation } from '../client'
 
 export interface RecordedRequest {
   url: string
