@@ -10,6 +10,7 @@
 #include "app_identity.h"
 #include "asset_scheme.h"
 #include "command_bridge.h"
+#include "commands.h"
 #include "config_folder.h"
 #include "ipc_script.h"
 #include "main_window.h"
@@ -23,17 +24,6 @@ using namespace coffermaster::shell;
 int startFailure(const QString &why) {
   std::fprintf(stderr, "Coffermaster konnte nicht gestartet werden: %s\n", qUtf8Printable(why));
   return 1;
-}
-
-CommandTable commandTable(const PageLog &pageLog) {
-  CommandTable table;
-  table.add({QStringLiteral("log_frontend"),
-             {{QStringLiteral("message"), ArgumentType::Text}},
-             [pageLog](const QJsonObject &args, const Respond &respond) {
-               pageLog.write(args.value(QStringLiteral("message")).toString());
-               respond(CommandResult::success());
-             }});
-  return table;
 }
 
 } // namespace
@@ -60,10 +50,19 @@ int main(int argc, char *argv[]) {
   profile.setCachePath(QDir(*config).filePath(QStringLiteral("webengine-cache")));
   profile.installUrlSchemeHandler(kAssetScheme, &assets);
 
+  ShellContext context{*config, {}, {}};
   ShellPage *page = nullptr;
-  CommandBridge bridge(commandTable(PageLog::fromEnvironment()), [&page] { return page && page->showsOwnPage(); });
+  CommandBridge bridge(buildCommandTable(context, PageLog::fromEnvironment()),
+                       [&page] { return page && page->showsOwnPage(); });
+  context.emitToPage = [&bridge](const QString &event) { bridge.emitEvent(event, QJsonValue::Null); };
   MainWindow window(profile, *ipcScript, bridge);
   page = &window.page();
+  context.raiseWindow = [&window] {
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+  };
   window.show();
 
   return QApplication::exec();

@@ -1,0 +1,25 @@
+#include "commands.h"
+
+namespace coffermaster::shell {
+
+namespace {
+
+void addPageLog(CommandTable &table, const PageLog &pageLog) {
+  table.add({QStringLiteral("log_frontend"),
+             {{QStringLiteral("message"), ArgumentType::Text}},
+             [pageLog](const QJsonObject &args, const Respond &respond) {
+               pageLog.write(args.value(QStringLiteral("message")).toString());
+               respond(CommandResult::success());
+             }});
+}
+
+} // namespace
+
+CommandTable buildCommandTable(ShellContext &context, const PageLog &pageLog) {
+  CommandTable table;
+  addPageLog(table, pageLog);
+  (void)context;
+  return table;
+}
+
+} // namespace coffermaster::shell

@@ -1,0 +1,18 @@
+#pragma once
+// What the shell's commands may reach: created once in main(), alive until the process ends.
+
+#include <QString>
+#include <functional>
+
+namespace coffermaster::shell {
+
+class CommandBridge;
+
+struct ShellContext {
+  QString configFolder;            ///< existing; server.json and the window state live here
+  std::function<void()> raiseWindow; ///< restores, shows and focuses the window `main`
+  /// Sends an event to the page (for example `einladung-link`); set once the bridge exists.
+  std::function<void(const QString &event)> emitToPage;
+};
+
+} // namespace coffermaster::shell
