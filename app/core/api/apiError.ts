@@ -1,3 +1,5 @@
+import { isJsonObject } from './jsonObject'
+
 /** A field's first failed validation rule as the server reports it: `{rule, params}`. */
 export interface FieldRule {
   rule: string
@@ -11,10 +13,6 @@ export interface ApiErrorInit {
   details?: Record<string, unknown>
   retryAfter?: number
   body?: unknown
-}
-
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value)
 }
 
 /**
@@ -42,13 +40,13 @@ export class ApiError extends Error {
   /** Names of the invalid fields (`details.fields`). */
   get fieldErrors(): Record<string, unknown> {
     const fields = this.details?.fields
-    return isObject(fields) ? fields : {}
+    return isJsonObject(fields) ? fields : {}
   }
 
   /** Failed rules per field (`details.rules`); the first entry of each list counts. */
   get fieldRules(): Record<string, unknown> {
     const rules = this.details?.rules
-    return isObject(rules) ? rules : {}
+    return isJsonObject(rules) ? rules : {}
   }
 }
 
@@ -76,9 +74,9 @@ function positiveSeconds(value: unknown): number | undefined {
  */
 export function errorFromAnswer(status: number, retryAfterHeader: string | null, body: unknown): ApiError {
   let retryAfter = positiveSeconds(retryAfterHeader)
-  const envelope = isObject(body) && isObject(body.error) ? body.error : undefined
+  const envelope = isJsonObject(body) && isJsonObject(body.error) ? body.error : undefined
   if (envelope) {
-    const details = isObject(envelope.details) ? envelope.details : undefined
+    const details = isJsonObject(envelope.details) ? envelope.details : undefined
     if (retryAfter === undefined && typeof details?.retry_after === 'number' && Number.isFinite(details.retry_after)) {
       retryAfter = details.retry_after
     }
@@ -95,7 +93,7 @@ export function errorFromAnswer(status: number, retryAfterHeader: string | null,
     code: status === 401 ? 'unauthenticated' : 'server_error',
     status,
     message: UNEXPECTED_ANSWER_MESSAGE,
-    details: isObject(body) ? body : undefined,
+    details: isJsonObject(body) ? body : undefined,
     retryAfter,
     body,
   })

@@ -1,4 +1,4 @@
-import { probe, type ProbeOptions } from './probe'
+import { probe, PROBE_TIMEOUT_MS, type ProbeOptions } from './probe'
 import { ServerUrlError } from './serverUrlError'
 import { setCurrentServerAddress } from './serverAddress'
 
@@ -16,7 +16,7 @@ export interface ServerUrlStore {
  */
 export async function connectServer(input: string, shell: ServerUrlStore, probeOptions?: ProbeOptions): Promise<string> {
   const normalised = await shell.validateServerUrl(input)
-  if (!(await probe(normalised, probeOptions))) throw new ServerUrlError('unreachable')
+  if (!(await probe(normalised, PROBE_TIMEOUT_MS, probeOptions))) throw new ServerUrlError('unreachable')
   const stored = await shell.setServerUrl(normalised)
   setCurrentServerAddress(stored)
   return stored

@@ -1,4 +1,5 @@
 import { hasMessage, translate, translateList } from '@/i18n/i18n'
+import { isJsonObject } from './jsonObject'
 
 /**
  * The one way screens turn a failure into words: by its code, through the catalogues, never by
@@ -67,7 +68,7 @@ function ruleMessage(entry: unknown): string {
 }
 
 function mapOf(value: unknown): ErrorLike {
-  return isObject(value) && !Array.isArray(value) ? value : {}
+  return isJsonObject(value) ? value : {}
 }
 
 /** A message per invalid field: the first failed rule's message, else the field's own message. */

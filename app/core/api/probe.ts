@@ -1,11 +1,11 @@
 import { ApiClient, apiBaseFor, type ClientInfo, type FetchImplementation } from './client'
 import { isApiError } from './apiError'
+import { isJsonObject } from './jsonObject'
 import { currentClientInfo } from './clientIdentity'
 
 export const PROBE_TIMEOUT_MS = 8000
 
 export interface ProbeOptions {
-  timeoutMs?: number
   clientInfo?: ClientInfo
   fetch?: FetchImplementation
 }
@@ -14,16 +14,16 @@ export interface ProbeOptions {
  * Asks `<address>/api/v1/meta` whether a Coffermaster server answers there. A server that refuses
  * this client as too old (426) is still the right server: the user can connect and update.
  */
-export async function probe(address: string, options: ProbeOptions = {}): Promise<boolean> {
+export async function probe(address: string, timeoutMs = PROBE_TIMEOUT_MS, options: ProbeOptions = {}): Promise<boolean> {
   const client = new ApiClient({
     base: apiBaseFor(address),
     clientInfo: options.clientInfo ?? currentClientInfo(),
-    timeoutMs: options.timeoutMs ?? PROBE_TIMEOUT_MS,
+    timeoutMs,
     fetch: options.fetch,
   })
   try {
     const meta = await client.request({ path: '/meta', auth: false })
-    return typeof meta === 'object' && meta !== null && !Array.isArray(meta) && 'api_version' in meta
+    return isJsonObject(meta) && 'api_version' in meta
   } catch (error) {
     return isApiError(error) && error.status === 426
   }

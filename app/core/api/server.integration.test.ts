@@ -47,7 +47,7 @@ describe('the API client against the reference server', () => {
     ['the reference server', () => server.address, true],
     ['a closed loopback port', () => 'http://127.0.0.1:9', false],
   ])('probe finds %s reachable: %s', async (_label, address, reachable) => {
-    await expect(probe(address(), { timeoutMs: 5000 })).resolves.toBe(reachable)
+    await expect(probe(address(), 5000)).resolves.toBe(reachable)
   })
 
   it('connects to the server and makes it the base of the shared client', async () => {

@@ -2,6 +2,7 @@ import type { ApiClient } from '../client'
 import { isApiError } from '../apiError'
 import type { AccountBundle, Kdf, SessionGrant } from './wireTypes'
 import { normaliseEmail } from './path'
+import { isJsonObject } from '../jsonObject'
 
 export interface ClientVersionPolicy {
   latest_version: string
@@ -20,10 +21,6 @@ export interface SetupStatus {
   kdf_defaults: Kdf
 }
 
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value)
-}
-
 export function systemEndpoints(client: ApiClient) {
   return {
     /** A degraded server answers 503 with its report; that report is still the result. */
@@ -31,8 +28,8 @@ export function systemEndpoints(client: ApiClient) {
       try {
         return await client.request<Record<string, unknown>>({ path: '/health', auth: false })
       } catch (error) {
-        if (isApiError(error) && error.status === 503 && isObject(error.body)) {
-          return isObject(error.body.error) && isObject(error.body.error.details) ? error.body.error.details : error.body
+        if (isApiError(error) && error.status === 503 && isJsonObject(error.body)) {
+          return isJsonObject(error.body.error) && isJsonObject(error.body.error.details) ? error.body.error.details : error.body
         }
         throw error
       }
