@@ -103,6 +103,18 @@ describe('preference synchronisation', () => {
     expect(readPending()).toEqual({ language: 'es' })
   })
 
+  it('reacts to a new status or account, not to a refreshed account object', async () => {
+    const session = fakeSession('unlocked', { id: 'u1', language: 'de', theme: 'petrol' })
+    stop = startPreferenceSync(session)
+    await settle()
+    session.account = { id: 'u1', language: 'es', theme: 'petrol' }
+    await settle()
+    expect(currentLocale()).toBe('de')
+    session.account = { id: 'u2', language: 'es', theme: 'petrol' }
+    await settle()
+    expect(currentLocale()).toBe('es')
+  })
+
   it('leaves account changes alone after it is stopped', async () => {
     const session = fakeSession('signed_out', null)
     startPreferenceSync(session)()

@@ -56,7 +56,8 @@ export function startPreferenceSync(session: PreferenceSession): () => void {
 
   const stopLocale = onLocaleChange((locale, source) => onDeviceChange('language', locale, source))
   const stopTheme = onThemeChange((state, source) => onDeviceChange('theme', state.theme, source))
-  const stopWatch = watch(() => [session.status, session.account?.id], reconcile, { immediate: true })
+  // Separate sources, so that a new account object with the same id (a profile answer) is no change.
+  const stopWatch = watch([() => session.status, () => session.account?.id], reconcile, { immediate: true })
 
   return () => {
     stopWatch()
