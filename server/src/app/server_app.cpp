@@ -6,8 +6,22 @@
 #include <system_error>
 #include <thread>
 
+#include <sodium.h>
+
+#include "accounts/account_routes.h"
+#include "accounts/setup_routes.h"
+#include "app/retention_task.h"
 #include "app/server_config.h"
+#include "app/server_context.h"
+#include "auth/auth_routes.h"
+#include "auth/server_secret.h"
+#include "http/api_routes.h"
 #include "http/http_server.h"
+#include "ratelimit/rate_limiter.h"
+#include "sync/sync_routes.h"
+#include "vault/collection_routes.h"
+#include "vault/item_routes.h"
+#include "vault/people_routes.h"
 #include "storage/schema.h"
 #include "storage/shared_database.h"
 #include "system/system_routes.h"
@@ -19,6 +33,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kDatabaseFile[] = "coffermaster.sqlite3";
+constexpr char kSecretFile[] = "server.secret";
 
 sigset_t stopSignals() {
   sigset_t set;
@@ -45,6 +60,16 @@ bool prepareDataFolder(const fs::path &folder, std::string &why) {
   return true;
 }
 
+void registerApi(ApiRoutes &api) {
+  registerSetupRoutes(api);
+  registerAuthRoutes(api);
+  registerAccountRoutes(api);
+  registerSyncRoutes(api);
+  registerPeopleRoutes(api);
+  registerCollectionRoutes(api);
+  registerItemRoutes(api);
+}
+
 std::string urlHost(const std::string &host) { return host.find(':') != std::string::npos ? '[' + host + ']' : host; }
 
 } // namespace
@@ -59,8 +84,11 @@ int serve(const ServeOptions &options) {
   if (!load.config) return startFailure(load.error);
   const ServerConfig &config = *load.config;
 
+  if (sodium_init() < 0) return startFailure("libsodium cannot start");
   std::string why;
   if (!prepareDataFolder(options.dataDir, why)) return startFailure(why);
+  auto secret = ServerSecret::loadOrCreate(options.dataDir / kSecretFile, why);
+  if (!secret) return startFailure(why);
 
   std::optional<SharedDatabase> database;
   try {
@@ -71,20 +99,33 @@ int serve(const ServeOptions &options) {
     return startFailure(std::string("cannot open the database: ") + e.what());
   }
 
-  HttpSettings settings{config.allowedOrigins, config.maxBodyBytes, std::nullopt};
+  std::optional<RetentionTask> retention;
+  try {
+    retention.emplace(*database, config);
+  } catch (const DatabaseError &e) {
+    return startFailure(std::string("cannot apply retention: ") + e.what());
+  }
+
+  HttpSettings settings{config.allowedOrigins, config.maxBodyBytes, std::nullopt, config.clients,
+                        options.tlsCertificate, options.tlsKey};
   if (options.webRoot) {
     settings.page = PageFiles::open(*options.webRoot);
     if (!settings.page) return startFailure("no index.html in the web root " + options.webRoot->string());
   }
   HttpServer http(std::move(settings));
+  if (!http.valid()) return startFailure("cannot load the TLS certificate or key");
   registerSystemRoutes(http.routes(), config, *database);
+  RateLimiter limiter(config.rateLimit);
+  ServerContext context{config, *database, *secret, limiter};
+  ApiRoutes api(http.routes(), context);
+  registerApi(api);
 
   const auto port = http.bind(options.listen);
   if (!port) {
     return startFailure("cannot listen on " + urlHost(options.listen.host) + ':' +
                         std::to_string(options.listen.port));
   }
-  std::cerr << "coffermaster-server listening on http://" << urlHost(options.listen.host) << ':' << *port
+  std::cerr << "coffermaster-server listening on " << (http.tls() ? "https://" : "http://") << urlHost(options.listen.host) << ':' << *port
             << std::endl;
 
   std::thread signalWaiter([&http] {

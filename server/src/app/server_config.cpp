@@ -13,6 +13,52 @@ using nlohmann::json;
 
 ConfigLoad invalid(std::string why) { return ConfigLoad{std::nullopt, std::move(why)}; }
 
+/// A duration in (possibly fractional) days as milliseconds; nullopt when it is not a number >= 0.
+std::optional<std::int64_t> daysAsMillis(const json &value) {
+  if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 36500) return std::nullopt;
+  return static_cast<std::int64_t>(value.get<double>() * static_cast<double>(kDayMillis));
+}
+
+std::optional<std::int64_t> positiveWhole(const json &value) {
+  if (!value.is_number_unsigned() || value.get<std::uint64_t>() < 1 || value.get<std::uint64_t>() > 1000000000) {
+    return std::nullopt;
+  }
+  return value.get<std::int64_t>();
+}
+
+std::string readDurations(const json &root, ServerConfig &config) {
+  const std::pair<const char *, std::int64_t *> durations[] = {
+      {"session_idle_days", &config.sessionIdleMillis},
+      {"restore_window_days", &config.restoreWindowMillis},
+      {"tombstone_retention_days", &config.tombstoneRetentionMillis},
+  };
+  for (const auto &[name, target] : durations) {
+    if (!root.contains(name)) continue;
+    const auto millis = daysAsMillis(root[name]);
+    if (!millis) return std::string(name) + " must be a number of days from 0 to 36500";
+    *target = *millis;
+  }
+  if (config.tombstoneRetentionMillis < config.restoreWindowMillis) {
+    return "tombstone_retention_days must not be shorter than restore_window_days";
+  }
+  return {};
+}
+
+std::string readRateLimit(const json &root, RateLimitPolicy &policy) {
+  if (!root.contains("rate_limit")) return {};
+  const json &limit = root["rate_limit"];
+  if (!limit.is_object()) return "rate_limit must be an object";
+  const std::pair<const char *, std::int64_t *> members[] = {
+      {"window_seconds", &policy.windowSeconds}, {"per_address", &policy.perAddress}, {"per_email", &policy.perEmail}};
+  for (const auto &[name, target] : members) {
+    if (!limit.contains(name)) continue;
+    const auto value = positiveWhole(limit[name]);
+    if (!value) return std::string("rate_limit.") + name + " must be a whole number of at least 1";
+    *target = *value;
+  }
+  return {};
+}
+
 } // namespace
 
 ConfigLoad parseServerConfig(const std::string &jsonText) {
@@ -47,6 +93,12 @@ ConfigLoad parseServerConfig(const std::string &jsonText) {
     }
     config.maxBodyBytes = limit->get<std::size_t>();
   }
+  if (auto kdf = root.find("kdf_defaults"); kdf != root.end()) {
+    if (const auto problem = kdfProblem(*kdf)) return invalid("kdf_defaults: " + *problem);
+    config.kdfDefaults = kdfFrom(*kdf);
+  }
+  if (auto why = readDurations(root, config); !why.empty()) return invalid(why);
+  if (auto why = readRateLimit(root, config.rateLimit); !why.empty()) return invalid(why);
   return ConfigLoad{std::move(config), {}};
 }
 

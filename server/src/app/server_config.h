@@ -6,17 +6,27 @@
 //     "clients": { "desktop": { "latest_version": "2.0.1", "min_version": "2.0.0" } },
 //     "release_notes_url": "https://vault.example/releases",
 //     "allowed_origins": ["https://vault.example"],
-//     "max_body_bytes": 33554432
+//     "max_body_bytes": 33554432,
+//     "kdf_defaults": { "algorithm": "argon2id13", "opslimit": 3, "memlimit": 67108864 },
+//     "session_idle_days": 30,
+//     "restore_window_days": 30,
+//     "tombstone_retention_days": 90,
+//     "rate_limit": { "window_seconds": 300, "per_address": 60, "per_email": 20 }
 //   }
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "validation/wire_forms.h"
+
 namespace coffermaster::server {
+
+inline constexpr std::int64_t kDayMillis = 24LL * 60 * 60 * 1000;
 
 /// The origin of the desktop shell's page, which calls the API cross-origin.
 inline constexpr char kShellPageOrigin[] = "cmapp://localhost";
@@ -24,6 +34,14 @@ inline constexpr char kShellPageOrigin[] = "cmapp://localhost";
 struct ClientVersions {
   std::string latestVersion;
   std::string minVersion;
+};
+
+/// How many sign-in or recovery requests one client address, and one e-mail address, may make
+/// within a sliding window.
+struct RateLimitPolicy {
+  std::int64_t windowSeconds = 300;
+  std::int64_t perAddress = 60;
+  std::int64_t perEmail = 20;
 };
 
 struct ServerConfig {
@@ -35,6 +53,16 @@ struct ServerConfig {
   /// Browser origins besides the shell's own that may call the API.
   std::vector<std::string> allowedOrigins;
   std::size_t maxBodyBytes = 32 * 1024 * 1024;
+  /// Key-derivation parameters the server prescribes for new passwords.
+  Kdf kdfDefaults;
+  /// A session unused for this long is over (milliseconds).
+  std::int64_t sessionIdleMillis = 30 * kDayMillis;
+  /// How long a deleted item can be restored (milliseconds).
+  std::int64_t restoreWindowMillis = 30 * kDayMillis;
+  /// How long tombstones and departures are kept for clients that sync rarely (milliseconds);
+  /// a client whose cursor is older must start over.
+  std::int64_t tombstoneRetentionMillis = 90 * kDayMillis;
+  RateLimitPolicy rateLimit;
 };
 
 struct ConfigLoad {

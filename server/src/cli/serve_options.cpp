@@ -46,6 +46,10 @@ CommandLine parseCommandLine(std::span<const std::string> args) {
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string &flag = args[i];
     if (flag == "--help" || flag == "-h") return CommandLine{CommandLine::Action::Help, {}, {}};
+    if (flag == "--insecure-http") {
+      options.insecureHttp = true;
+      continue;
+    }
     if (i + 1 >= args.size()) return failure("option " + flag + " needs a value");
     const std::string &value = args[++i];
     if (flag == "--listen") {
@@ -59,11 +63,28 @@ CommandLine parseCommandLine(std::span<const std::string> args) {
       options.webRoot = value;
     } else if (flag == "--config") {
       options.configFile = value;
+    } else if (flag == "--tls-cert") {
+      options.tlsCertificate = value;
+    } else if (flag == "--tls-key") {
+      options.tlsKey = value;
     } else {
       return failure("unknown option " + flag + "; try 'coffermaster-server --help'");
     }
   }
+  if (options.tlsCertificate.has_value() != options.tlsKey.has_value()) {
+    return failure("--tls-cert and --tls-key go together");
+  }
+  // Tokens and hashes must not cross a network in the clear: plain HTTP beyond loopback only
+  // when the operator says that a TLS-terminating proxy sits in front.
+  if (!options.tlsCertificate && !options.insecureHttp && !isLoopbackHost(options.listen.host)) {
+    return failure("listening on " + options.listen.host +
+                   " needs --tls-cert and --tls-key, or --insecure-http behind a TLS-terminating proxy");
+  }
   return result;
+}
+
+bool isLoopbackHost(const std::string &host) {
+  return host == "localhost" || host == "::1" || host.starts_with("127.");
 }
 
 std::string usageText() {
@@ -81,7 +102,12 @@ Options of serve:
   --web-root DIR       folder of the built page to serve to browsers; paths that are not
                        files answer its index.html
   --config FILE        JSON file with the server's policy: client versions, release notes
-                       address, allowed browser origins and the request body limit
+                       address, allowed browser origins, request body limit,
+                       key-derivation defaults, session and restore periods, rate limits
+  --tls-cert FILE      PEM certificate chain; with --tls-key the server speaks HTTPS
+  --tls-key FILE       PEM private key of the certificate
+  --insecure-http      allow plain HTTP on an address other than loopback (only behind a
+                       proxy that terminates TLS)
   --help               show this text
 
 The server stops cleanly on SIGINT or SIGTERM.

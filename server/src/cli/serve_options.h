@@ -22,7 +22,14 @@ struct ServeOptions {
   std::filesystem::path dataDir = "./var";
   std::optional<std::filesystem::path> webRoot;
   std::optional<std::filesystem::path> configFile;
+  std::optional<std::filesystem::path> tlsCertificate; ///< PEM chain; with tlsKey the server speaks HTTPS
+  std::optional<std::filesystem::path> tlsKey;
+  /// Plain HTTP on an address other than loopback, for a proxy that terminates TLS in front.
+  bool insecureHttp = false;
 };
+
+/// Whether the host names the loopback interface (127.0.0.0/8, ::1 or localhost).
+bool isLoopbackHost(const std::string &host);
 
 struct CommandLine {
   enum class Action { Serve, Help, Fail };

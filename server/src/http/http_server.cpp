@@ -12,6 +12,7 @@
 #include "http/api_error.h"
 #include "app/server_config.h"
 #include "http/request_log.h"
+#include "system/client_policy.h"
 
 namespace coffermaster::server {
 
@@ -21,6 +22,13 @@ constexpr char kAllowedHeaders[] = "Authorization, Content-Type, X-Client-Versio
 constexpr char kAllowedMethods[] = "GET, POST, PUT, PATCH, DELETE";
 
 bool isApiPath(const std::string &path) { return path == "/api" || path.starts_with("/api/"); }
+
+std::unique_ptr<httplib::Server> makeServer(const HttpSettings &settings) {
+  if (settings.tlsCertificate && settings.tlsKey) {
+    return std::make_unique<httplib::SSLServer>(settings.tlsCertificate->c_str(), settings.tlsKey->c_str());
+  }
+  return std::make_unique<httplib::Server>();
+}
 
 std::optional<std::string> readFile(const std::filesystem::path &file) {
   std::ifstream in(file, std::ios::binary);
@@ -33,7 +41,7 @@ std::optional<std::string> readFile(const std::filesystem::path &file) {
 } // namespace
 
 HttpServer::HttpServer(HttpSettings settings)
-    : m_settings(std::move(settings)), m_server(std::make_unique<httplib::Server>()) {
+    : m_settings(std::move(settings)), m_server(makeServer(m_settings)) {
   m_server->set_payload_max_length(m_settings.maxBodyBytes);
   m_server->set_logger([](const httplib::Request &req, const httplib::Response &res) {
     // One write per line, so that lines of concurrent requests never interleave.
@@ -61,7 +69,14 @@ void HttpServer::installCrossOriginRules() {
       res.set_header("Access-Control-Expose-Headers", "Retry-After");
       res.set_header("Vary", "Origin");
     }
-    if (req.method != "OPTIONS") return httplib::Server::HandlerResponse::Unhandled;
+    if (req.method != "OPTIONS") {
+      if (!isApiPath(req.path)) return httplib::Server::HandlerResponse::Unhandled;
+      const auto refusal = clientVersionRefusal(m_settings.clientPolicy, req.get_header_value("X-Client-Platform"),
+                                                req.get_header_value("X-Client-Version"));
+      if (!refusal) return httplib::Server::HandlerResponse::Unhandled;
+      replyError(res, *refusal);
+      return httplib::Server::HandlerResponse::Handled;
+    }
     if (!allowed || !isApiPath(req.path)) {
       replyError(res, ApiError{403, "forbidden", "This origin may not call the server.", nullptr});
       return httplib::Server::HandlerResponse::Handled;
@@ -128,5 +143,7 @@ std::optional<int> HttpServer::bind(const ListenAddress &address) {
 bool HttpServer::run() { return m_server->listen_after_bind(); }
 
 void HttpServer::stop() { m_server->stop(); }
+
+bool HttpServer::valid() const { return m_server->is_valid(); }
 
 } // namespace coffermaster::server

@@ -8,11 +8,14 @@
 //   int port = http.bind(options.listen);   // after all routes are registered
 //   http.run();                              // until stop()
 
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/server_config.h"
 #include "cli/serve_options.h"
 #include "web/page_files.h"
 
@@ -26,6 +29,9 @@ struct HttpSettings {
   std::vector<std::string> allowedOrigins; ///< origins whose pages may call the API
   std::size_t maxBodyBytes = 0;
   std::optional<PageFiles> page;
+  std::map<std::string, ClientVersions> clientPolicy; ///< clients below min_version get 426
+  std::optional<std::filesystem::path> tlsCertificate; ///< with tlsKey: serve HTTPS
+  std::optional<std::filesystem::path> tlsKey;
 };
 
 class HttpServer {
@@ -44,6 +50,9 @@ public:
   bool run();
   /// Safe from any thread.
   void stop();
+  /// False when the TLS certificate or key could not be loaded.
+  bool valid() const;
+  bool tls() const { return m_settings.tlsCertificate.has_value(); }
 
   bool isAllowedOrigin(const std::string &origin) const;
 

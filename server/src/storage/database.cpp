@@ -41,6 +41,17 @@ Statement &Statement::bindNull(int index) {
   return *this;
 }
 
+Statement &Statement::bindBlob(int index, std::string_view bytes) {
+  if (sqlite3_bind_blob64(m_statement.get(), index, bytes.data(), bytes.size(), SQLITE_TRANSIENT) != SQLITE_OK) {
+    fail(m_db, "bind");
+  }
+  return *this;
+}
+
+Statement &Statement::bindOptional(int index, const std::optional<std::string> &value) {
+  return value ? bind(index, std::string_view(*value)) : bindNull(index);
+}
+
 bool Statement::step() {
   switch (sqlite3_step(m_statement.get())) {
   case SQLITE_ROW: return true;
@@ -60,6 +71,17 @@ std::string Statement::columnText(int index) const {
   const auto *text = sqlite3_column_text(m_statement.get(), index);
   const int length = sqlite3_column_bytes(m_statement.get(), index);
   return text ? std::string(reinterpret_cast<const char *>(text), static_cast<std::size_t>(length)) : std::string();
+}
+
+std::string Statement::columnBlob(int index) const {
+  const auto *bytes = static_cast<const char *>(sqlite3_column_blob(m_statement.get(), index));
+  const int length = sqlite3_column_bytes(m_statement.get(), index);
+  return bytes ? std::string(bytes, static_cast<std::size_t>(length)) : std::string();
+}
+
+std::optional<std::string> Statement::columnOptionalText(int index) const {
+  if (columnIsNull(index)) return std::nullopt;
+  return columnText(index);
 }
 
 bool Statement::columnIsNull(int index) const {
@@ -108,6 +130,8 @@ std::string Database::journalMode() {
   statement.step();
   return statement.columnText(0);
 }
+
+std::int64_t Database::changes() { return sqlite3_changes64(m_db.get()); }
 
 Transaction::Transaction(Database &db) : m_db(db) { m_db.execute("BEGIN IMMEDIATE"); }
 

@@ -34,6 +34,11 @@ public:
   Statement &bind(int index, std::int64_t value);
   Statement &bind(int index, std::string_view value);
   Statement &bindNull(int index);
+  Statement &bindBlob(int index, std::string_view bytes);
+  Statement &bind(int index, const std::string &value) { return bind(index, std::string_view(value)); }
+  Statement &bind(int index, const char *value) { return bind(index, std::string_view(value)); }
+  /// Binds the text, or null when absent.
+  Statement &bindOptional(int index, const std::optional<std::string> &value);
 
   /// Advances to the next row; false when there is none.
   bool step();
@@ -42,7 +47,9 @@ public:
 
   std::int64_t columnInt(int index) const;
   std::string columnText(int index) const;
+  std::string columnBlob(int index) const;
   bool columnIsNull(int index) const;
+  std::optional<std::string> columnOptionalText(int index) const;
 
 private:
   struct Finalizer {
@@ -64,6 +71,8 @@ public:
   std::int64_t userVersion();
   void setUserVersion(std::int64_t version);
   std::string journalMode();
+  /// Rows changed by the last INSERT, UPDATE or DELETE.
+  std::int64_t changes();
 
 private:
   struct Closer {

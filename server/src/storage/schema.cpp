@@ -10,13 +10,138 @@ namespace coffermaster::server {
 namespace {
 
 // Append only: a migration that has shipped is never edited, a change is a new entry.
-constexpr std::array<std::string_view, 1> kMigrations{
+constexpr std::array<std::string_view, 2> kMigrations{
     R"sql(
       CREATE TABLE server_settings (
         key   TEXT PRIMARY KEY NOT NULL,
         value TEXT NOT NULL
       ) STRICT;
       INSERT INTO server_settings(key, value) VALUES ('created_at', strftime('%Y-%m-%dT%H:%M:%SZ', 'now'));
+    )sql",
+    // Accounts, sessions and the vault. Times are milliseconds since the epoch. Every row that a
+    // client synchronises carries `revision`, the value of the one server-wide counter at its
+    // last change. Envelopes and wrapped keys are stored as the JSON text the client sent.
+    R"sql(
+      CREATE TABLE revision_state (
+        id       INTEGER PRIMARY KEY CHECK (id = 1),
+        current  INTEGER NOT NULL,   -- the last revision handed out
+        horizon  INTEGER NOT NULL    -- changes at or below it may have been forgotten
+      ) STRICT;
+      INSERT INTO revision_state(id, current, horizon) VALUES (1, 0, 0);
+
+      CREATE TABLE users (
+        id                             TEXT PRIMARY KEY NOT NULL,
+        email                          TEXT NOT NULL UNIQUE,
+        name                           TEXT NOT NULL,
+        role                           TEXT NOT NULL CHECK (role IN ('admin', 'user')),
+        color                          TEXT,
+        language                       TEXT NOT NULL,
+        theme                          TEXT NOT NULL,
+        salt                           TEXT NOT NULL,
+        kdf_opslimit                   INTEGER NOT NULL,
+        kdf_memlimit                   INTEGER NOT NULL,
+        auth_verifier                  BLOB NOT NULL,   -- keyed hash of auth_hash
+        recovery_verifier              BLOB NOT NULL,   -- keyed hash of recovery_auth_hash
+        public_key                     TEXT NOT NULL UNIQUE,
+        encrypted_private_key          TEXT NOT NULL,
+        recovery_encrypted_private_key TEXT NOT NULL,
+        encrypted_recovery_key         TEXT NOT NULL,
+        revision                       INTEGER NOT NULL, -- last change of what fellow members see
+        created_at                     INTEGER NOT NULL,
+        updated_at                     INTEGER NOT NULL,
+        last_activity_at               INTEGER
+      ) STRICT;
+
+      CREATE TABLE sessions (
+        token_hash    BLOB PRIMARY KEY NOT NULL,
+        user_id       TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+        device_name   TEXT NOT NULL,
+        created_at    INTEGER NOT NULL,
+        last_used_at  INTEGER NOT NULL
+      ) STRICT;
+      CREATE INDEX sessions_by_user ON sessions(user_id);
+
+      CREATE TABLE collections (
+        id                  TEXT PRIMARY KEY NOT NULL,
+        personal_owner_id   TEXT UNIQUE REFERENCES users(id) ON DELETE CASCADE, -- set only on a personal collection
+        key_version         INTEGER NOT NULL,
+        needs_key_rotation  INTEGER NOT NULL DEFAULT 0,
+        encrypted_metadata  TEXT NOT NULL,
+        revision            INTEGER NOT NULL, -- also raised by every change of its memberships
+        created_at          INTEGER NOT NULL,
+        updated_at          INTEGER NOT NULL
+      ) STRICT;
+
+      CREATE TABLE memberships (
+        collection_id  TEXT NOT NULL REFERENCES collections(id) ON DELETE CASCADE,
+        user_id        TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+        role           TEXT NOT NULL CHECK (role IN ('owner', 'editor', 'reader')),
+        status         TEXT NOT NULL CHECK (status IN ('pending', 'active')),
+        active_since   INTEGER,          -- revision at which the member last became active
+        created_at     INTEGER NOT NULL,
+        PRIMARY KEY (collection_id, user_id)
+      ) STRICT, WITHOUT ROWID;
+      CREATE INDEX memberships_by_user ON memberships(user_id);
+
+      -- One collection key per key version, sealed to each member's public key.
+      CREATE TABLE wrapped_keys (
+        collection_id  TEXT NOT NULL,
+        user_id        TEXT NOT NULL,
+        key_version    INTEGER NOT NULL,
+        wrapped_key    TEXT NOT NULL,
+        PRIMARY KEY (collection_id, user_id, key_version),
+        FOREIGN KEY (collection_id, user_id) REFERENCES memberships(collection_id, user_id) ON DELETE CASCADE
+      ) STRICT, WITHOUT ROWID;
+
+      -- A user lost a collection (deleted, left or removed); kept so that sync can tell.
+      CREATE TABLE departures (
+        user_id        TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+        collection_id  TEXT NOT NULL,
+        revision       INTEGER NOT NULL,
+        departed_at    INTEGER NOT NULL,
+        PRIMARY KEY (user_id, collection_id)
+      ) STRICT, WITHOUT ROWID;
+
+      CREATE TABLE items (
+        id                  TEXT PRIMARY KEY NOT NULL,
+        collection_id       TEXT NOT NULL REFERENCES collections(id) ON DELETE CASCADE,
+        revision            INTEGER NOT NULL,
+        key_version         INTEGER NOT NULL,
+        encrypted_payload   TEXT,             -- kept on a tombstone until the restore window ends
+        deleted_at          INTEGER,          -- set on a tombstone
+        created_by          TEXT NOT NULL,
+        updated_by          TEXT NOT NULL,
+        created_at          INTEGER NOT NULL,
+        updated_at          INTEGER NOT NULL
+      ) STRICT;
+      CREATE INDEX items_by_collection ON items(collection_id, revision);
+      CREATE INDEX tombstones_by_age ON items(deleted_at) WHERE deleted_at IS NOT NULL;
+
+      CREATE TABLE favorites (
+        user_id              TEXT PRIMARY KEY NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+        revision             INTEGER NOT NULL,
+        encrypted_favorites  TEXT NOT NULL
+      ) STRICT;
+
+      -- Invitations to the server, optionally into collections with a role.
+      CREATE TABLE invitations (
+        id          TEXT PRIMARY KEY NOT NULL,
+        email       TEXT NOT NULL,
+        name        TEXT,
+        token_hash  BLOB NOT NULL UNIQUE,
+        invited_by  TEXT REFERENCES users(id) ON DELETE SET NULL,
+        status      TEXT NOT NULL CHECK (status IN ('pending', 'used', 'revoked')),
+        created_at  INTEGER NOT NULL,
+        expires_at  INTEGER NOT NULL,
+        used_at     INTEGER
+      ) STRICT;
+      CREATE INDEX invitations_by_email ON invitations(email);
+      CREATE TABLE invitation_collections (
+        invitation_id  TEXT NOT NULL REFERENCES invitations(id) ON DELETE CASCADE,
+        collection_id  TEXT NOT NULL REFERENCES collections(id) ON DELETE CASCADE,
+        role           TEXT NOT NULL CHECK (role IN ('owner', 'editor', 'reader')),
+        PRIMARY KEY (invitation_id, collection_id)
+      ) STRICT, WITHOUT ROWID;
     )sql",
 };
 

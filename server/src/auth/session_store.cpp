@@ -1,0 +1,71 @@
+#include "auth/session_store.h"
+
+#include <sodium.h>
+
+#include "auth/server_secret.h"
+#include "storage/database.h"
+#include "util/base64url.h"
+
+namespace coffermaster::server {
+
+namespace {
+
+constexpr char kTokenPurpose[] = "session-token";
+constexpr std::size_t kTokenBytes = 32;
+/// Use is recorded at most this often, so that reads do not turn into a write each.
+constexpr std::int64_t kTouchIntervalMillis = 60 * 1000;
+
+} // namespace
+
+std::string issueSession(Database &db, const ServerSecret &secret, const std::string &userId,
+                         const std::string &deviceName, std::int64_t nowMillis) {
+  std::string raw(kTokenBytes, '\0');
+  randombytes_buf(raw.data(), raw.size());
+  std::string token = encodeBase64Url(raw);
+  sodium_memzero(raw.data(), raw.size());
+  db.prepare("INSERT INTO sessions(token_hash, user_id, device_name, created_at, last_used_at) VALUES (?, ?, ?, ?, ?)")
+      .bindBlob(1, secret.keyedHash(kTokenPurpose, token))
+      .bind(2, userId)
+      .bind(3, deviceName)
+      .bind(4, nowMillis)
+      .bind(5, nowMillis)
+      .run();
+  db.prepare("UPDATE users SET last_activity_at = ? WHERE id = ?").bind(1, nowMillis).bind(2, userId).run();
+  return token;
+}
+
+std::optional<Caller> authenticateSession(Database &db, const ServerSecret &secret, std::string_view token,
+                                          std::int64_t nowMillis, std::int64_t idleMillis) {
+  // Only well-formed tokens are hashed; anything else cannot have been issued.
+  if (token.size() != 43) return std::nullopt;
+  const std::string tokenHash = secret.keyedHash(kTokenPurpose, token);
+  auto lookup = db.prepare(
+      "SELECT s.user_id, u.role, s.last_used_at FROM sessions s JOIN users u ON u.id = s.user_id "
+      "WHERE s.token_hash = ?");
+  lookup.bindBlob(1, tokenHash);
+  if (!lookup.step()) return std::nullopt;
+  Caller caller{lookup.columnText(0), lookup.columnText(1), tokenHash};
+  const std::int64_t lastUsed = lookup.columnInt(2);
+  if (nowMillis - lastUsed >= idleMillis) {
+    revokeSession(db, tokenHash);
+    return std::nullopt;
+  }
+  if (nowMillis - lastUsed >= kTouchIntervalMillis) {
+    db.prepare("UPDATE sessions SET last_used_at = ? WHERE token_hash = ?").bind(1, nowMillis).bindBlob(2, tokenHash).run();
+    db.prepare("UPDATE users SET last_activity_at = ? WHERE id = ?").bind(1, nowMillis).bind(2, caller.userId).run();
+  }
+  return caller;
+}
+
+void revokeSession(Database &db, const std::string &tokenHash) {
+  db.prepare("DELETE FROM sessions WHERE token_hash = ?").bindBlob(1, tokenHash).run();
+}
+
+void revokeOtherSessions(Database &db, const std::string &userId, const std::string &keepTokenHash) {
+  db.prepare("DELETE FROM sessions WHERE user_id = ? AND token_hash != ?")
+      .bind(1, userId)
+      .bindBlob(2, keepTokenHash)
+      .run();
+}
+
+} // namespace coffermaster::server

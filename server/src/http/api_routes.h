@@ -1,0 +1,92 @@
+#pragma once
+// Registers API handlers under /api/v1 and does for each of them what every endpoint needs:
+// resolve the session for signed-in routes (401 unauthenticated otherwise), parse the JSON body,
+// and answer the handler's Reply or ApiError in the one error envelope.
+//
+//   ApiRoutes api(http.routes(), context);
+//   api.put("/items/{id}", Access::SignedIn, [&](ApiRequest &request) -> Reply {
+//     const std::string id = request.pathParam(1);
+//     ...
+//     return Reply(itemJson);
+//   });
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/server_context.h"
+#include "http/api_error.h"
+
+namespace httplib {
+class Server;
+struct Request;
+} // namespace httplib
+
+namespace coffermaster::server {
+
+/// The signed-in account behind a request.
+struct Caller {
+  std::string userId;
+  std::string role;      ///< admin or user
+  std::string tokenHash; ///< identifies the session itself
+};
+
+struct ApiRequest {
+  const httplib::Request &http;
+  nlohmann::json body; ///< the JSON object of a POST, PUT or PATCH; an empty object when none was sent
+  std::optional<Caller> caller;
+
+  /// The n-th `{...}` segment of the route, counted from 1.
+  std::string pathParam(std::size_t index) const;
+  std::optional<std::string> query(const std::string &name) const;
+  std::string clientAddress() const;
+  const Caller &me() const { return *caller; }
+};
+
+class Reply {
+public:
+  Reply(nlohmann::json body, int status = 200) : m_status(status), m_body(std::move(body)) {}
+  Reply(ApiError error) : m_error(std::move(error)) {}
+  static Reply noContent() { return Reply(nullptr, 204); }
+
+  bool failed() const { return m_error.has_value(); }
+  const ApiError &error() const { return *m_error; }
+  int status() const { return m_status; }
+  const nlohmann::json &body() const { return m_body; }
+
+private:
+  int m_status = 200;
+  nlohmann::json m_body;
+  std::optional<ApiError> m_error;
+};
+
+enum class Access { Public, SignedIn };
+
+using ApiHandler = std::function<Reply(ApiRequest &)>;
+
+class ApiRoutes {
+public:
+  ApiRoutes(httplib::Server &server, ServerContext &context) : m_server(server), m_context(context) {}
+
+  void get(const std::string &route, Access access, ApiHandler handler);
+  void post(const std::string &route, Access access, ApiHandler handler);
+  void put(const std::string &route, Access access, ApiHandler handler);
+  void patch(const std::string &route, Access access, ApiHandler handler);
+  void del(const std::string &route, Access access, ApiHandler handler);
+
+  ServerContext &context() { return m_context; }
+
+private:
+  enum class Method { Get, Post, Put, Patch, Delete };
+  void add(Method method, const std::string &route, Access access, ApiHandler handler);
+
+  httplib::Server &m_server;
+  ServerContext &m_context;
+};
+
+/// "/items/{id}/move" as the pattern httplib matches: "/api/v1/items/([^/]+)/move".
+std::string routePattern(const std::string &route);
+
+} // namespace coffermaster::server

@@ -1,0 +1,177 @@
+// Sign-in, sessions, password change and recovery against the real server.
+#include <gtest/gtest.h>
+
+#include "api_client.h"
+#include "server_process.h"
+#include "temp_dir.h"
+#include "vault_crypto.h"
+
+namespace coffermaster::server {
+namespace {
+
+using namespace coffermaster::testing;
+using nlohmann::json;
+
+class AuthApi : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    s_dir = new TempDir();
+    s_server = new ServerProcess({"--data", (s_dir->path() / "var").string(), "--config",
+                                  writeTestConfig(s_dir->path().string())});
+    s_api = new ApiClient(s_server->host(), s_server->port());
+    s_alice = new TestIdentity(TestIdentity::create("Alice", "alice@example.test", "first password"));
+    const auto created = s_api->post("/setup", s_alice->setupBundle());
+    ASSERT_EQ(created.status, 201) << created;
+  }
+  static void TearDownTestSuite() {
+    delete s_api;
+    delete s_server;
+    delete s_dir;
+    delete s_alice;
+  }
+
+  static std::string login(const std::string &email, const std::string &authHash) {
+    const auto answer = s_api->post("/auth/login", {{"email", email}, {"auth_hash", authHash}, {"device_name", "Test"}});
+    return answer.status == 200 ? answer.body["token"].get<std::string>() : std::string();
+  }
+
+  static inline TempDir *s_dir = nullptr;
+  static inline ServerProcess *s_server = nullptr;
+  static inline ApiClient *s_api = nullptr;
+  static inline TestIdentity *s_alice = nullptr;
+};
+
+TEST_F(AuthApi, PreloginLooksTheSameForKnownAndUnknownAddresses) {
+  const auto known = s_api->post("/auth/prelogin", {{"email", " ALICE@example.test"}});
+  ASSERT_EQ(known.status, 200) << known;
+  EXPECT_EQ(known.body["salt"], toBase64Url(s_alice->salt));
+  EXPECT_EQ(known.body["kdf"], minimumKdf());
+
+  const auto unknown = s_api->post("/auth/prelogin", {{"email", "nobody@example.test"}});
+  ASSERT_EQ(unknown.status, 200) << unknown;
+  EXPECT_EQ(fromBase64Url(unknown.body["salt"]).size(), 16u);
+  EXPECT_EQ(unknown.body["kdf"], minimumKdf());
+  EXPECT_EQ(s_api->post("/auth/prelogin", {{"email", "nobody@example.test"}}).body, unknown.body);
+  EXPECT_NE(s_api->post("/auth/prelogin", {{"email", "other@example.test"}}).body["salt"], unknown.body["salt"]);
+  EXPECT_EQ(unknown.body.size(), known.body.size());
+}
+
+TEST_F(AuthApi, LoginAnswersAGrantOnlyForTheRightHash) {
+  const auto granted = s_api->post("/auth/login", {{"email", "alice@example.test"},
+                                                   {"auth_hash", s_alice->authHash()},
+                                                   {"device_name", "Chrome auf Linux"}});
+  ASSERT_EQ(granted.status, 200) << granted;
+  EXPECT_EQ(fromBase64Url(granted.body["token"]).size(), 32u);
+  EXPECT_EQ(granted.body["account"]["email"], "alice@example.test");
+
+  for (const auto &[email, hash] : {std::pair{std::string("alice@example.test"), toBase64Url(randomBytes(32))},
+                                    std::pair{std::string("nobody@example.test"), s_alice->authHash()}}) {
+    const auto refused = s_api->post("/auth/login", {{"email", email}, {"auth_hash", hash}, {"device_name", "x"}});
+    EXPECT_EQ(refused.status, 401) << refused;
+    EXPECT_EQ(refused.code(), "invalid_credentials");
+  }
+}
+
+TEST_F(AuthApi, EveryRequestWithoutAValidSessionIsUnauthenticated) {
+  const std::string token = login("alice@example.test", s_alice->authHash());
+  ASSERT_FALSE(token.empty());
+  ASSERT_EQ(s_api->get("/account", token).status, 200);
+  ASSERT_EQ(s_api->post("/auth/logout", nullptr, token).status, 204);
+  for (const std::string &candidate : {std::string(), std::string("garbage"), token}) {
+    const auto refused = s_api->get("/sync?since=0", candidate);
+    EXPECT_EQ(refused.status, 401) << refused;
+    EXPECT_EQ(refused.code(), "unauthenticated");
+  }
+}
+
+TEST_F(AuthApi, ProfileChangesAreCheckedAndKept) {
+  const std::string token = login("alice@example.test", s_alice->authHash());
+  const auto changed = s_api->patch("/account", {{"name", " Alice A. "}, {"color", "#3b82c4"}, {"language", "en"}}, token);
+  ASSERT_EQ(changed.status, 200) << changed;
+  EXPECT_EQ(changed.body["name"], "Alice A.");
+  EXPECT_EQ(changed.body["color"], "#3B82C4");
+  EXPECT_EQ(changed.body["language"], "en");
+  EXPECT_EQ(changed.body["theme"], "petrol");
+
+  const auto refused = s_api->patch("/account", {{"theme", "pink"}, {"color", "blue"}}, token);
+  ASSERT_EQ(refused.status, 422) << refused;
+  EXPECT_EQ(refused.body["error"]["details"]["rules"]["theme"][0]["rule"], "in");
+  EXPECT_TRUE(refused.body["error"]["details"]["fields"].contains("color"));
+  EXPECT_EQ(s_api->get("/account", token).body["theme"], "petrol");
+}
+
+TEST_F(AuthApi, PasswordChangeKeepsThisSessionAndEndsTheOthers) {
+  const std::string other = login("alice@example.test", s_alice->authHash());
+  const std::string current = login("alice@example.test", s_alice->authHash());
+  TestIdentity changed = *s_alice;
+  json wrong = changed.changePassword("second password");
+  wrong["current_auth_hash"] = toBase64Url(randomBytes(32));
+  const auto refused = s_api->put("/account/password", wrong, current);
+  EXPECT_EQ(refused.code(), "current_password_invalid") << refused;
+
+  changed = *s_alice;
+  const auto accepted = s_api->put("/account/password", changed.changePassword("second password"), current);
+  ASSERT_EQ(accepted.status, 200) << accepted;
+  EXPECT_EQ(accepted.body["salt"], toBase64Url(changed.salt));
+  EXPECT_EQ(s_api->get("/account", current).status, 200);
+  EXPECT_EQ(s_api->get("/account", other).status, 401);
+  EXPECT_TRUE(login("alice@example.test", s_alice->authHash()).empty());
+  EXPECT_FALSE(login("alice@example.test", changed.authHash()).empty());
+  *s_alice = changed;
+}
+
+TEST_F(AuthApi, RecoveryWithTheRecoveryHashSetsANewPasswordAndEndsEverySession) {
+  const std::string before = login("alice@example.test", s_alice->authHash());
+  const auto wrongStart = s_api->post("/auth/recovery/start",
+                                      {{"email", "alice@example.test"}, {"recovery_auth_hash", toBase64Url(randomBytes(32))}});
+  EXPECT_EQ(wrongStart.status, 401) << wrongStart;
+  EXPECT_EQ(wrongStart.code(), "invalid_recovery_key");
+
+  const auto start = s_api->post("/auth/recovery/start",
+                                 {{"email", "alice@example.test"}, {"recovery_auth_hash", s_alice->recoveryAuthHash()}});
+  ASSERT_EQ(start.status, 200) << start;
+  EXPECT_EQ(start.body["public_key"], toBase64Url(s_alice->publicKey));
+  EXPECT_EQ(start.body["kdf_defaults"], minimumKdf());
+  EXPECT_TRUE(start.body["recovery_encrypted_private_key"].is_object());
+
+  TestIdentity recovered = *s_alice;
+  const auto complete = s_api->post("/auth/recovery/complete", recovered.recover("third password"));
+  ASSERT_EQ(complete.status, 200) << complete;
+  EXPECT_EQ(s_api->get("/account", complete.body["token"]).status, 200);
+  EXPECT_EQ(s_api->get("/account", before).status, 401);
+  EXPECT_FALSE(login("alice@example.test", recovered.authHash()).empty());
+  *s_alice = recovered;
+}
+
+TEST_F(AuthApi, OldClientsAreToldToUpdateOnAnyEndpoint) {
+  const httplib::Headers old{{"X-Client-Version", "1.9.9"}, {"X-Client-Platform", "desktop"}};
+  for (const char *path : {"/meta", "/setup/status"}) {
+    const auto refused = s_api->send("GET", path, nullptr, {}, old);
+    EXPECT_EQ(refused.status, 426) << refused;
+    EXPECT_EQ(refused.code(), "client_update_required");
+    EXPECT_EQ(refused.body["error"]["details"]["min_version"], "2.0.0");
+  }
+  const httplib::Headers current{{"X-Client-Version", "2.0.1"}, {"X-Client-Platform", "desktop"}};
+  EXPECT_EQ(s_api->send("GET", "/meta", nullptr, {}, current).status, 200);
+}
+
+TEST(AuthRateLimit, SignInAttemptsBeyondTheLimitWaitWithRetryAfter) {
+  TempDir dir;
+  ServerProcess server({"--data", (dir.path() / "var").string(), "--config",
+                        writeTestConfig(dir.path().string(), {{"rate_limit", {{"window_seconds", 600},
+                                                                              {"per_address", 100},
+                                                                              {"per_email", 3}}}})});
+  ApiClient api(server.host(), server.port());
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(api.post("/auth/prelogin", {{"email", "eve@example.test"}}).status, 200);
+  const auto limited = api.post("/auth/login", {{"email", "eve@example.test"}, {"auth_hash", toBase64Url(randomBytes(32))}});
+  ASSERT_EQ(limited.status, 429) << limited;
+  EXPECT_EQ(limited.code(), "rate_limited");
+  const int retryAfter = std::stoi(limited.headers.find("Retry-After")->second);
+  EXPECT_GT(retryAfter, 0);
+  EXPECT_EQ(limited.body["error"]["details"]["retry_after"], retryAfter);
+  // Another address is not held up by eve's attempts.
+  EXPECT_EQ(api.post("/auth/prelogin", {{"email", "frank@example.test"}}).status, 200);
+}
+
+} // namespace
+} // namespace coffermaster::server
