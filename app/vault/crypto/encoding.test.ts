@@ -61,3 +61,29 @@ describe('text and byte helpers', () => {
     expect([...first, ...second]).toEqual([0, 0, 0, 0])
   })
 })
+
+describe('strict base64url against the library', () => {
+  it('accepts exactly the texts that re-encode to themselves', async () => {
+    const sodium = await initSodium()
+    const variant = sodium.base64_variants.URLSAFE_NO_PADDING
+    for (let length = 0; length < 70; length++) {
+      const bytes = sodium.randombytes_buf(length)
+      const text = sodium.to_base64(bytes, variant)
+      expect([...fromBase64Url(text)]).toEqual([...bytes])
+      if (text.length % 4 >= 2) {
+        // Every other value of the last character either decodes to other bytes or is not canonical.
+        for (const replacement of 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_') {
+          const altered = text.slice(0, -1) + replacement
+          if (altered === text) continue
+          let canonical = false
+          try {
+            canonical = sodium.to_base64(sodium.from_base64(altered, variant), variant) === altered
+          } catch {
+            // the library refuses it outright
+          }
+          expect(errorCodeOf(() => fromBase64Url(altered))).toBe(canonical ? undefined : 'invalid_encoding')
+        }
+      }
+    }
+  })
+})

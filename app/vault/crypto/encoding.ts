@@ -1,7 +1,6 @@
 import { CryptoError } from './cryptoError'
 import { requireSodium } from './sodium'
 
-const base64UrlText = /^[A-Za-z0-9_-]*$/
 const strictUtf8 = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true })
 const utf8 = new TextEncoder()
 
@@ -17,25 +16,43 @@ export function toBase64Url(bytes: Uint8Array): string {
   return sodium.to_base64(bytes, sodium.base64_variants.URLSAFE_NO_PADDING)
 }
 
+const base64UrlText = /^[A-Za-z0-9_-]*$/
+const alphabet = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_'
+const sextets = new Uint8Array(128)
+for (let i = 0; i < alphabet.length; i++) sextets[alphabet.charCodeAt(i)] = i
+
 /**
- * Strict decoding: the text must re-encode to itself, so every byte string has exactly one
- * accepted text (no padding, no whitespace, no stray bits in the last character).
+ * Strict decoding of the URL-safe alphabet without padding: only A–Z, a–z, 0–9, "-" and "_", a length
+ * that is not 1 modulo 4, and zero bits in the unused tail of the last character. That is exactly the
+ * set of texts that re-encode to themselves, so every byte string has one accepted text. Decoded here
+ * rather than by the crypto library's wrapper (decode plus re-encode), which costs several times the
+ * decryption itself, and opening a vault decodes every envelope.
  */
 export function fromBase64Url(text: unknown, expectedLength?: number): Uint8Array {
-  const sodium = requireSodium()
-  if (typeof text !== 'string' || !base64UrlText.test(text) || text.length % 4 === 1) {
+  if (typeof text !== 'string' || text.length % 4 === 1 || !base64UrlText.test(text)) {
     throw new CryptoError('invalid_encoding')
   }
-  let bytes: Uint8Array
-  try {
-    bytes = sodium.from_base64(text, sodium.base64_variants.URLSAFE_NO_PADDING)
-  } catch {
-    throw new CryptoError('invalid_encoding')
+  const tail = text.length % 4
+  const at = (index: number) => sextets[text.charCodeAt(index)]!
+  const last = text.length - 1
+  if ((tail === 2 && at(last) & 0x0f) || (tail === 3 && at(last) & 0x03)) throw new CryptoError('invalid_encoding')
+  const bytes = new Uint8Array(((text.length * 3) >> 2))
+  let out = 0
+  let index = 0
+  for (const end = text.length - tail; index < end; index += 4) {
+    const value = (at(index) << 18) | (at(index + 1) << 12) | (at(index + 2) << 6) | at(index + 3)
+    bytes[out++] = value >> 16
+    bytes[out++] = (value >> 8) & 0xff
+    bytes[out++] = value & 0xff
   }
-  if (toBase64Url(bytes) !== text) throw new CryptoError('invalid_encoding')
-  if (expectedLength !== undefined && bytes.length !== expectedLength) {
-    throw new CryptoError('invalid_encoding')
+  if (tail === 2) {
+    bytes[out] = (at(index) << 2) | (at(index + 1) >> 4)
+  } else if (tail === 3) {
+    const value = (at(index) << 10) | (at(index + 1) << 4) | (at(index + 2) >> 2)
+    bytes[out++] = value >> 8
+    bytes[out] = value & 0xff
   }
+  if (expectedLength !== undefined && bytes.length !== expectedLength) throw new CryptoError('invalid_encoding')
   return bytes
 }
 

@@ -25,10 +25,11 @@ describe('password strength', () => {
     expect((await passwordStrength(padded)).score).toBe((await passwordStrength('a'.repeat(256))).score)
   })
 
-  it('concatenates lists that end up with the same name', () => {
-    expect(mergeDictionaries([['x', { words: ['a'] }], ['y', { words: ['b'] }], ['x', { words: ['c'] }]])).toEqual({
-      'words-x': ['a', 'c'],
-      'words-y': ['b'],
+  it('concatenates lists of the same name', () => {
+    expect(mergeDictionaries([{ passwords: ['p'] }, { commonWords: ['haus'] }, { commonWords: ['house'], wikipedia: ['w'] }])).toEqual({
+      passwords: ['p'],
+      commonWords: ['haus', 'house'],
+      wikipedia: ['w'],
     })
   })
 })

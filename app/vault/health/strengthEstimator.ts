@@ -1,14 +1,15 @@
 type Dictionary = Record<string, Array<string | number>>
 type Estimate = (password: string, userInputs: Array<string | number>) => { score: number }
 
-/** Keeps every list under "<name>-<package>"; lists that still share a name are concatenated. */
-export function mergeDictionaries(packages: ReadonlyArray<[suffix: string, dictionary: Dictionary]>): Dictionary {
+/**
+ * One dictionary per list name: the German and English lists of the same name (common words, first
+ * names, last names, Wikipedia) are concatenated, German first. Fewer, larger dictionaries also keep
+ * the estimate fast, since the matcher walks every dictionary for every part of the password.
+ */
+export function mergeDictionaries(dictionaries: readonly Dictionary[]): Dictionary {
   const merged: Dictionary = {}
-  for (const [suffix, dictionary] of packages) {
-    for (const [name, words] of Object.entries(dictionary)) {
-      const key = `${name}-${suffix}`
-      merged[key] = [...(merged[key] ?? []), ...words]
-    }
+  for (const dictionary of dictionaries) {
+    for (const [name, words] of Object.entries(dictionary)) merged[name] = [...(merged[name] ?? []), ...words]
   }
   return merged
 }
@@ -27,11 +28,7 @@ export function loadStrengthEstimator(): Promise<Estimate> {
     const { azerty, dvorak, keypad, keypadMac, qwerty, qwertz } = common.adjacencyGraphs
     core.zxcvbnOptions.setOptions({
       graphs: { azerty, dvorak, keypad, keypadMac, qwerty, qwertz },
-      dictionary: mergeDictionaries([
-        ['common', common.dictionary],
-        ['de', german.dictionary],
-        ['en', english.dictionary],
-      ]),
+      dictionary: mergeDictionaries([common.dictionary, german.dictionary, english.dictionary]),
     })
     return (password, userInputs) => core.zxcvbn(password, userInputs)
   })()
