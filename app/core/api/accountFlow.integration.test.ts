@@ -1,6 +1,8 @@
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest'
 import { buildRegistration, wipeRegistrationSecrets } from '@/vault/keys/registration'
 import { deriveAccountKeys } from '@/vault/keys/deriveAccountKeys'
+import { generateSymmetricKey, sealEnvelope } from '@/vault/crypto/envelope'
+import { newUuid } from '@/vault/crypto/ids'
 import { ApiClient, apiBaseFor } from './client'
 import { ApiError } from './apiError'
 import { createServerApi, type ServerApi } from './endpoints'
@@ -58,9 +60,31 @@ describe('an account from setup to sign-out against the reference server', () =>
     const everything = await api.sync(0)
     expect(everything.revision).toEqual(expect.any(Number))
     expect(everything.collections.filter((c) => c.is_personal)).toHaveLength(1)
-    await api.logout()
-    client.setToken(null)
   }, 30_000)
+
+  it('keeps entries with revisions: conflicts carry the current item, deletion leaves a tombstone', async () => {
+    const personal = (await api.sync(0)).collections.find((c) => c.is_personal)!
+    const key = generateSymmetricKey()
+    const payload = () => sealEnvelope(key, '{"v":1}', 'cm|v1|test')
+    const id = newUuid()
+    const created = await api.createItem(personal.id, id, { key_version: personal.key_version, encrypted_payload: payload() })
+    expect(created).toMatchObject({ id, collection_id: personal.id, deleted: false })
+    const updated = await api.updateItem(id, created.revision, { key_version: personal.key_version, encrypted_payload: payload() })
+    expect(updated.revision).toBeGreaterThan(created.revision)
+    const conflict = await failureOf(api.updateItem(id, created.revision, { key_version: personal.key_version, encrypted_payload: payload() }))
+    expect([conflict.code, (conflict.details?.current as { revision?: number })?.revision]).toEqual(['revision_conflict', updated.revision])
+    const cursor = (await api.sync(0)).revision
+    await expect(api.deleteItem(id, updated.revision)).resolves.toMatchObject({ id, deleted: true, encrypted_payload: null })
+    const changes = await api.sync(cursor)
+    expect(changes.items.find((item) => item.id === id)).toMatchObject({ deleted: true })
+    await expect(api.putFavorites(null, payload())).resolves.toMatchObject({ revision: expect.any(Number) })
+  })
+
+  it('signs out', async () => {
+    await api.logout()
+    await expect(failureOf(api.getAccount())).resolves.toMatchObject({ status: 401 })
+    client.setToken(null)
+  })
 
   it('refuses a wrong password without ending any session', async () => {
     const unauthorized = vi.fn()
