@@ -1,5 +1,5 @@
 import { CryptoError } from './cryptoError'
-import { requireSodium } from './sodium'
+import { isSodiumReady, requireSodium } from './sodium'
 
 const strictUtf8 = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true })
 const utf8 = new TextEncoder()
@@ -7,7 +7,10 @@ const utf8 = new TextEncoder()
 /** Overwrites every given non-empty byte array with zeros; absent ones are skipped. */
 export function wipe(...buffers: Array<Uint8Array | null | undefined>): void {
   for (const buffer of buffers) {
-    if (buffer && buffer.length > 0) requireSodium().memzero(buffer)
+    if (!buffer || buffer.length === 0) continue
+    // A failure path may run before the library has started; zeros must be written regardless.
+    if (isSodiumReady()) requireSodium().memzero(buffer)
+    else buffer.fill(0)
   }
 }
 

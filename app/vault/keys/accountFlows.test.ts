@@ -10,7 +10,7 @@ import { deriveAccountKeys } from './deriveAccountKeys'
 import { KeyRing } from './keyRing'
 import { buildPasswordChange } from './passwordChange'
 import { proveMasterPassword, revealRecoveryWords } from './passwordProof'
-import { openKeyRingWithMasterKey } from './unlockKeys'
+import { exportUnlockKey, masterKeyFromUnlockKey, openKeyRingWithMasterKey } from './unlockKeys'
 
 const strongerKdf = { ...fastKdf, opslimit: 2 }
 
@@ -115,6 +115,16 @@ describe('opening the key ring with a master key', () => {
       expect.objectContaining({ code: 'decrypt_failed' }),
     )
     expect(wrong.masterKey.every((b) => b === 0)).toBe(true)
+  })
+
+  it('opens again with the exported unlock key of an open ring', async () => {
+    const { account } = await registeredAccount('richtig')
+    const first = new KeyRing()
+    openKeyRingWithMasterKey(account, (await deriveAccountKeys('richtig', account.salt, account.kdf)).masterKey, first)
+    const second = new KeyRing()
+    openKeyRingWithMasterKey(account, masterKeyFromUnlockKey(exportUnlockKey(first)), second)
+    expect(second.require().masterKey).toEqual(first.require().masterKey)
+    expect(() => masterKeyFromUnlockKey('AAAA')).toThrow(expect.objectContaining({ code: 'invalid_encoding' }))
   })
 
   it('reports a private key of another account as public_key_mismatch', async () => {

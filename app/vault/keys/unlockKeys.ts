@@ -1,4 +1,5 @@
-import { fromBase64Url, wipe } from '@/vault/crypto/encoding'
+import { fromBase64Url, toBase64Url, wipe } from '@/vault/crypto/encoding'
+import { SYMMETRIC_KEY_BYTES } from '@/vault/crypto/envelope'
 import { openPrivateKeyWithMaster } from '@/vault/crypto/keyPair'
 import { PUBLIC_KEY_BYTES } from '@/vault/crypto/wrappedKey'
 import type { AccountKeyRecord } from './accountKeyRecord'
@@ -23,4 +24,14 @@ export function openKeyRingWithMasterKey(
     wipe(masterKey, privateKey)
     throw error
   }
+}
+
+/** The text handed to the native secure store when biometric unlock is enrolled. */
+export function exportUnlockKey(ring: KeyRing = pageKeyRing): string {
+  return toBase64Url(ring.require().masterKey)
+}
+
+/** The master key back from the native store's text: strict base64url of exactly 32 bytes. */
+export function masterKeyFromUnlockKey(text: string): Uint8Array {
+  return fromBase64Url(text, SYMMETRIC_KEY_BYTES)
 }
