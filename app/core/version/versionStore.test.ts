@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { createPinia, setActivePinia } from 'pinia'
 import { ApiError } from '@/core/api/apiError'
 import { apiClient } from '@/core/api/sharedClient'
-import { fakeFetch, type FakeAnswer } from '@/core/api/fakeFetch'
+import { fakeFetch, type FakeAnswer } from '@/core/api/testing/fakeFetch'
 import { startVersionChecks, useVersionStore, VERSION_CHECK_INTERVAL_MS } from './versionStore'
 
 function meta(desktop?: { latest_version: string; min_version: string }, extra: object = {}) {
