@@ -71,10 +71,24 @@ TEST(CommandLine, RefusesWhatItDoesNotKnowWithAReason) {
   }
 }
 
+TEST(CommandLine, PlainHttpBeyondLoopbackNeedsTlsOrAnExplicitFlag) {
+  const auto parse = [](std::vector<std::string> args) { return parseCommandLine(args); };
+  EXPECT_EQ(parse({"serve", "--listen", "0.0.0.0:8787"}).action, CommandLine::Action::Fail);
+  EXPECT_EQ(parse({"serve", "--listen", "[::1]:8787"}).action, CommandLine::Action::Serve);
+  const auto proxied = parse({"serve", "--listen", "0.0.0.0:8787", "--insecure-http"});
+  ASSERT_EQ(proxied.action, CommandLine::Action::Serve) << proxied.error;
+  EXPECT_TRUE(proxied.options.insecureHttp);
+  const auto tls = parse({"serve", "--listen", "0.0.0.0:443", "--tls-cert", "c.pem", "--tls-key", "k.pem"});
+  ASSERT_EQ(tls.action, CommandLine::Action::Serve) << tls.error;
+  EXPECT_EQ(tls.options.tlsCertificate, "c.pem");
+  EXPECT_EQ(parse({"serve", "--tls-cert", "c.pem"}).action, CommandLine::Action::Fail);
+}
+
 TEST(CommandLine, HelpNamesEveryOption) {
   const std::vector<std::string> args{"serve", "--help"};
   EXPECT_EQ(parseCommandLine(args).action, CommandLine::Action::Help);
-  for (const char *option : {"--listen", "--data", "--web-root", "--config", "--help"}) {
+  for (const char *option :
+       {"--listen", "--data", "--web-root", "--config", "--tls-cert", "--tls-key", "--insecure-http", "--help"}) {
     EXPECT_NE(usageText().find(option), std::string::npos) << option;
   }
 }

@@ -38,14 +38,14 @@ ServerProcess::ServerProcess(const std::vector<std::string> &extraArgs) {
     }
   });
 
-  if (!waitForLine("listening on http://", std::chrono::seconds(20))) {
+  if (!waitForLine("listening on http", std::chrono::seconds(20))) {
     const std::string seen = output();
     stop(SIGKILL);
     throw std::runtime_error("the server did not start:\n" + seen);
   }
   std::smatch match;
   const std::string seen = output();
-  if (std::regex_search(seen, match, std::regex(R"(listening on http://127\.0\.0\.1:(\d+))"))) {
+  if (std::regex_search(seen, match, std::regex(R"(listening on https?://127\.0\.0\.1:(\d+))"))) {
     m_port = std::stoi(match[1]);
   }
 }
