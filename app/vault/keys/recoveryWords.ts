@@ -37,7 +37,7 @@ export async function newRecoveryWords(): Promise<RecoveryWords> {
 
 /** Accepts any case and any whitespace between, before and after the words. */
 export function parseRecoveryWords(input: string | readonly string[]): Uint8Array {
-  const text = typeof input === 'string' ? input : input.join(' ')
+  const text: unknown = Array.isArray(input) ? input.join(' ') : input
   if (typeof text !== 'string') throw new CryptoError('invalid_mnemonic')
   const words = text.trim().toLowerCase().split(/\s+/)
   if (words.length !== RECOVERY_WORD_COUNT) throw new CryptoError('invalid_mnemonic')
