@@ -1,5 +1,11 @@
 #include "commands.h"
 
+#include "biometric/biometric_backend.h"
+#include "biometric/biometric_commands.h"
+#include "clipboard_clear/clipboard_commands.h"
+#include "clipboard_system.h"
+#include "deep_link/deep_link_commands.h"
+
 #include "server_address/server_address_commands.h"
 
 namespace coffermaster::shell {
@@ -20,6 +26,9 @@ void addPageLog(CommandTable &table, const PageLog &pageLog) {
 CommandTable buildCommandTable(ShellContext &context, const PageLog &pageLog) {
   CommandTable table;
   addPageLog(table, pageLog);
+  addClipboardClearCommands(table, makeSystemClipboardClearer());
+  addDeepLinkCommands(table, context.pendingInvitation);
+  addBiometricCommands(table, makePlatformBiometricBackend());
   addServerAddressCommands(table, context.configFolder);
   (void)context;
   return table;

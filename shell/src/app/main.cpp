@@ -12,10 +12,12 @@
 #include "command_bridge.h"
 #include "commands.h"
 #include "config_folder.h"
+#include "deep_link_startup.h"
 #include "ipc_script.h"
 #include "main_window.h"
 #include "page_log.h"
 #include "shell_page.h"
+#include "single_instance_startup.h"
 
 namespace {
 
@@ -39,6 +41,11 @@ int main(int argc, char *argv[]) {
   if (!config) return startFailure(QStringLiteral("no configuration folder (neither XDG_CONFIG_HOME nor HOME is set)"));
   if (!QDir().mkpath(*config)) return startFailure(QStringLiteral("cannot create %1").arg(*config));
 
+  // A second launch hands its arguments to the running instance and ends here, before it
+  // touches the web profile that the running instance holds.
+  auto instance = claimFirstInstance(*config, QApplication::arguments());
+  if (instance.exitCode) return *instance.exitCode;
+
   const auto ipcScript = ipcBridgeScript();
   if (!ipcScript) return startFailure(QStringLiteral("the page bridge is missing from the executable"));
 
@@ -50,7 +57,8 @@ int main(int argc, char *argv[]) {
   profile.setCachePath(QDir(*config).filePath(QStringLiteral("webengine-cache")));
   profile.installUrlSchemeHandler(kAssetScheme, &assets);
 
-  ShellContext context{*config, {}, {}};
+  ShellContext context; // the page-facing members are set once bridge and window exist
+  context.configFolder = *config;
   ShellPage *page = nullptr;
   CommandBridge bridge(buildCommandTable(context, PageLog::fromEnvironment()),
                        [&page] { return page && page->showsOwnPage(); });
@@ -64,6 +72,9 @@ int main(int argc, char *argv[]) {
     window.activateWindow();
   };
   window.show();
+
+  DeepLinkInbox deepLinks(context.pendingInvitation, deepLinkReactions(context));
+  receiveDeepLinks(deepLinks, instance.listener.get(), context, QApplication::arguments());
 
   return QApplication::exec();
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+#include "deep_link/pending_invitation.h"
+
 namespace coffermaster::shell {
 
 class CommandBridge;
@@ -13,6 +15,7 @@ struct ShellContext {
   std::function<void()> raiseWindow; ///< restores, shows and focuses the window `main`
   /// Sends an event to the page (for example `einladung-link`); set once the bridge exists.
   std::function<void(const QString &event)> emitToPage;
+  PendingInvitation pendingInvitation; ///< the invitation token waiting for the page
 };
 
 } // namespace coffermaster::shell
