@@ -12,6 +12,9 @@ export interface RunningShell {
   browser: Browser
   page: Page
   configHome: string
+  /** What the shell runs with, DISPLAY and XAUTHORITY of its virtual display included: the
+   * environment for a second launch or an X client such as xclip. */
+  env: NodeJS.ProcessEnv
   output: () => string
   stop: () => Promise<void>
 }
@@ -19,6 +22,8 @@ export interface RunningShell {
 export interface ShellOptions {
   env?: Record<string, string>
   args?: string[]
+  /** An existing XDG_CONFIG_HOME to run with (for a restart); the caller removes it. */
+  configHome?: string
 }
 
 async function freePort(): Promise<number> {
@@ -44,19 +49,27 @@ async function waitFor<T>(what: string, attempt: () => Promise<T | undefined>, l
 
 export async function startShell(options: ShellOptions = {}): Promise<RunningShell> {
   if (!existsSync(shellBinary)) throw new Error(`${shellBinary} is missing: build it first (make build)`)
-  const configHome = mkdtempSync(join(tmpdir(), 'coffermaster-shell-'))
+  const configHome = options.configHome ?? mkdtempSync(join(tmpdir(), 'coffermaster-shell-'))
+  const removeConfigHome = () => {
+    if (!options.configHome) rmSync(configHome, { recursive: true, force: true })
+  }
   const port = await freePort()
-  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1600x1000x24', shellBinary, ...(options.args ?? [])], {
+  const env: NodeJS.ProcessEnv = {
+    ...process.env,
+    XDG_CONFIG_HOME: configHome,
+    QTWEBENGINE_DISABLE_SANDBOX: '1',
+    QTWEBENGINE_CHROMIUM_FLAGS: '--disable-gpu',
+    QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
+    ...options.env,
+  }
+  // xvfb-run picks a free display itself; a small wrapper reports it (and the authority file)
+  // on standard error before it becomes the shell.
+  const reportDisplay = 'printf "xvfb-display %s %s\\n" "$DISPLAY" "$XAUTHORITY" >&2; exec "$0" "$@"'
+  const shellCommand = ['sh', '-c', reportDisplay, shellBinary, ...(options.args ?? [])]
+  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1600x1000x24', ...shellCommand], {
     detached: true, // its own process group: xvfb-run, Xvfb and the shell stop together
     stdio: ['ignore', 'pipe', 'pipe'],
-    env: {
-      ...process.env,
-      XDG_CONFIG_HOME: configHome,
-      QTWEBENGINE_DISABLE_SANDBOX: '1',
-      QTWEBENGINE_CHROMIUM_FLAGS: '--disable-gpu',
-      QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
-      ...options.env,
-    },
+    env,
   })
   let output = ''
   for (const stream of [child.stdout!, child.stderr!]) {
@@ -78,20 +91,22 @@ export async function startShell(options: ShellOptions = {}): Promise<RunningShe
       30_000,
       readOutput,
     )
+    const [, display, xauthority] = /^xvfb-display (\S+) ?(\S*)$/m.exec(output) ?? []
     return {
       browser,
       page,
       configHome,
+      env: { ...env, DISPLAY: display, XAUTHORITY: xauthority },
       output: readOutput,
       stop: async () => {
         await browser.disconnect().catch(() => {})
         await stopGroup(child)
-        rmSync(configHome, { recursive: true, force: true })
+        removeConfigHome()
       },
     }
   } catch (error) {
     await stopGroup(child)
-    rmSync(configHome, { recursive: true, force: true })
+    removeConfigHome()
     throw error
   }
 }
