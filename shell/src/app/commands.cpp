@@ -1,7 +1,5 @@
 #include "commands.h"
 
-#include "updater_commands.h"
-
 #include "biometric/biometric_backend.h"
 #include "biometric/biometric_commands.h"
 #include "clipboard_clear/clipboard_commands.h"
@@ -28,7 +26,6 @@ void addPageLog(CommandTable &table, const PageLog &pageLog) {
 CommandTable buildCommandTable(ShellContext &context, const PageLog &pageLog) {
   CommandTable table;
   addPageLog(table, pageLog);
-  addUpdaterCommands(table);
   addClipboardClearCommands(table, makeSystemClipboardClearer());
   addDeepLinkCommands(table, context.pendingInvitation);
   addBiometricCommands(table, makePlatformBiometricBackend());
