@@ -12,6 +12,9 @@ export interface RunningShell {
   browser: Browser
   page: Page
   configHome: string
+  /** What the shell runs with, DISPLAY and XAUTHORITY of its virtual display included: the
+   * environment for a second launch or an X client such as xclip. */
+  env: NodeJS.ProcessEnv
   output: () => string
   stop: () => Promise<void>
 }
@@ -51,17 +54,22 @@ export async function startShell(options: ShellOptions = {}): Promise<RunningShe
     if (!options.configHome) rmSync(configHome, { recursive: true, force: true })
   }
   const port = await freePort()
-  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1600x1000x24', shellBinary, ...(options.args ?? [])], {
+  const env: NodeJS.ProcessEnv = {
+    ...process.env,
+    XDG_CONFIG_HOME: configHome,
+    QTWEBENGINE_DISABLE_SANDBOX: '1',
+    QTWEBENGINE_CHROMIUM_FLAGS: '--disable-gpu',
+    QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
+    ...options.env,
+  }
+  // xvfb-run picks a free display itself; a small wrapper reports it (and the authority file)
+  // on standard error before it becomes the shell.
+  const reportDisplay = 'printf "xvfb-display %s %s\\n" "$DISPLAY" "$XAUTHORITY" >&2; exec "$0" "$@"'
+  const shellCommand = ['sh', '-c', reportDisplay, shellBinary, ...(options.args ?? [])]
+  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1600x1000x24', ...shellCommand], {
     detached: true, // its own process group: xvfb-run, Xvfb and the shell stop together
     stdio: ['ignore', 'pipe', 'pipe'],
-    env: {
-      ...process.env,
-      XDG_CONFIG_HOME: configHome,
-      QTWEBENGINE_DISABLE_SANDBOX: '1',
-      QTWEBENGINE_CHROMIUM_FLAGS: '--disable-gpu',
-      QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
-      ...options.env,
-    },
+    env,
   })
   let output = ''
   for (const stream of [child.stdout!, child.stderr!]) {
@@ -83,10 +91,12 @@ export async function startShell(options: ShellOptions = {}): Promise<RunningShe
       30_000,
       readOutput,
     )
+    const [, display, xauthority] = /^xvfb-display (\S+) ?(\S*)$/m.exec(output) ?? []
     return {
       browser,
       page,
       configHome,
+      env: { ...env, DISPLAY: display, XAUTHORITY: xauthority },
       output: readOutput,
       stop: async () => {
         await browser.disconnect().catch(() => {})
