@@ -81,7 +81,8 @@ const hosts = [
   'https://b%C3%BCcher.test/', 'https://b%c3%bccher.test/', 'https://%FF.test/', 'https://%C3.test/',
   'https://a%2Eb/', 'https://a%2eb.test/', 'https://a%25b/', 'https://a%20b/', 'https://a%3Cb/',
   'https://a%00b/', 'https://a%2Fb/', 'https://a%40b/', 'https://%E2%98%95.test/', 'https://%ef%bc%a1.test/',
-  'https://a%C2%ADb.test/', 'https://%5B::1%5D/',
+  'https://a%C2%ADb.test/', 'https://%5B::1%5D/', 'https://ü%00x.test/', 'https://ü\u0000x.test/',
+  'https://\u00adlocalhost\u0000x/', 'https://ü%00/',
 ]
 
 const ipv4 = [

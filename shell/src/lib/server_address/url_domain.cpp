@@ -42,6 +42,9 @@ std::optional<std::string> labelToAscii(std::u32string_view label) {
     for (const char32_t c : label) lower.push_back(static_cast<char>(asciiLower(c)));
     return lower;
   }
+  // libidn2 reads C strings: a NUL would silently cut the label short. UTS #46 keeps a NUL, and
+  // the host parser refuses it, so refusing it here gives the same answer.
+  if (label.find(U'\0') != std::u32string_view::npos) return std::nullopt;
   const std::string utf8 = encodeUtf8(label);
   char *output = nullptr;
   const int status = idn2_lookup_u8(reinterpret_cast<const uint8_t *>(utf8.c_str()),
