@@ -7,6 +7,7 @@
 #include "deep_link/deep_link_commands.h"
 
 #include "server_address/server_address_commands.h"
+#include "updater_commands.h"
 
 namespace coffermaster::shell {
 
@@ -30,6 +31,7 @@ CommandTable buildCommandTable(ShellContext &context, const PageLog &pageLog) {
   addDeepLinkCommands(table, context.pendingInvitation);
   addBiometricCommands(table, makePlatformBiometricBackend());
   addServerAddressCommands(table, context.configFolder);
+  addUpdaterCommands(table);
   (void)context;
   return table;
 }
