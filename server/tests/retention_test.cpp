@@ -71,8 +71,9 @@ TEST_F(Retention, DropsPayloadsAfterTheRestoreWindowAndTombstonesAfterRetention)
   EXPECT_EQ(stale.error->code, "sync_cursor_invalid");
   const auto fresh = assembleSync(m_db, kUser, recent - 1);
   ASSERT_FALSE(fresh.error);
-  ASSERT_EQ(fresh.body["items"].size(), 1u);
-  EXPECT_EQ(fresh.body["items"][0]["deleted"], true);
+  const json body = json::parse(fresh.body);
+  ASSERT_EQ(body["items"].size(), 1u);
+  EXPECT_EQ(body["items"][0]["deleted"], true);
   EXPECT_FALSE(assembleSync(m_db, kUser, 0).error);
 }
 

@@ -32,7 +32,9 @@ nlohmann::json ApiError::envelope() const {
 
 void replyJson(httplib::Response &res, int status, const nlohmann::json &body) {
   res.status = status;
-  res.set_content(body.dump(), "application/json; charset=utf-8");
+  // Moved rather than copied: a full sync can be megabytes.
+  res.body = body.dump();
+  res.set_header("Content-Type", "application/json; charset=utf-8");
 }
 
 void replyError(httplib::Response &res, const ApiError &error) { replyJson(res, error.status, error.envelope()); }

@@ -22,7 +22,7 @@ std::optional<std::string> bearerToken(const httplib::Request &req) {
   return header.substr(prefix.size());
 }
 
-void answer(httplib::Response &res, const Reply &reply) {
+void answer(httplib::Response &res, Reply reply) {
   if (reply.failed()) {
     const ApiError &error = reply.error();
     if (error.details.is_object() && error.details.contains("retry_after")) {
@@ -31,6 +31,10 @@ void answer(httplib::Response &res, const Reply &reply) {
     replyError(res, error);
   } else if (reply.status() == 204) {
     res.status = 204;
+  } else if (reply.serializedBody()) {
+    res.status = reply.status();
+    res.body = std::move(*reply.serializedBody());
+    res.set_header("Content-Type", "application/json; charset=utf-8");
   } else {
     replyJson(res, reply.status(), reply.body());
   }

@@ -50,16 +50,24 @@ public:
   Reply(nlohmann::json body, int status = 200) : m_status(status), m_body(std::move(body)) {}
   Reply(ApiError error) : m_error(std::move(error)) {}
   static Reply noContent() { return Reply(nullptr, 204); }
+  /// A body that is already JSON text.
+  static Reply serialized(std::string text) {
+    Reply reply(nullptr);
+    reply.m_serialized = std::move(text);
+    return reply;
+  }
 
   bool failed() const { return m_error.has_value(); }
   const ApiError &error() const { return *m_error; }
   int status() const { return m_status; }
   const nlohmann::json &body() const { return m_body; }
+  std::optional<std::string> &serializedBody() { return m_serialized; }
 
 private:
   int m_status = 200;
   nlohmann::json m_body;
   std::optional<ApiError> m_error;
+  std::optional<std::string> m_serialized;
 };
 
 enum class Access { Public, SignedIn };

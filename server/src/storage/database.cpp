@@ -97,7 +97,8 @@ Database Database::open(const std::filesystem::path &file) {
   sqlite3_busy_timeout(raw, 5000);
   // WAL lets readers run beside the writer; synchronous=FULL makes every acknowledged commit
   // durable even if the machine, not just the process, goes down right after it.
-  db.execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+  // A 64 MiB page cache keeps a large vault's rows in memory between full syncs.
+  db.execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-65536;");
   if (db.journalMode() != "wal") throw DatabaseError("the database does not accept WAL mode");
   return db;
 }

@@ -107,8 +107,10 @@ constexpr std::array<std::string_view, 2> kMigrations{
         collection_id       TEXT NOT NULL REFERENCES collections(id) ON DELETE CASCADE,
         revision            INTEGER NOT NULL,
         key_version         INTEGER NOT NULL,
-        encrypted_payload   TEXT,             -- kept on a tombstone until the restore window ends
+        payload_nonce       TEXT,             -- the sealed payload's n and c, kept on a tombstone
+        payload_ciphertext  TEXT,             -- until the restore window ends
         deleted_at          INTEGER,          -- set on a tombstone
+        resource_json       TEXT NOT NULL DEFAULT '', -- the item as clients read it, serialised at each change
         created_by          TEXT NOT NULL,
         updated_by          TEXT NOT NULL,
         created_at          INTEGER NOT NULL,

@@ -1,9 +1,11 @@
 #include "sync/sync_assembly.h"
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "storage/database.h"
+#include "sync/json_composer.h"
 #include "vault/collection_store.h"
 #include "vault/favorites_store.h"
 #include "vault/item_store.h"
@@ -37,16 +39,16 @@ std::vector<VisibleCollection> visibleCollections(Database &db, const std::strin
 }
 
 void appendItems(Database &db, const std::string &collectionId, std::optional<std::int64_t> changedAfter,
-                 json &items) {
+                 std::vector<std::string> &items) {
   // A complete list needs no tombstones: the client drops what it held of the collection first.
   auto rows = changedAfter
-                  ? db.prepare(std::string("SELECT ") + kItemColumns +
-                               " FROM items WHERE collection_id = ? AND revision > ? ORDER BY revision")
-                  : db.prepare(std::string("SELECT ") + kItemColumns +
-                               " FROM items WHERE collection_id = ? AND deleted_at IS NULL ORDER BY revision");
+                  ? db.prepare("SELECT resource_json FROM items WHERE collection_id = ? AND revision > ? "
+                               "ORDER BY revision")
+                  : db.prepare("SELECT resource_json FROM items WHERE collection_id = ? AND deleted_at IS NULL "
+                               "ORDER BY revision");
   rows.bind(1, collectionId);
   if (changedAfter) rows.bind(2, *changedAfter);
-  while (rows.step()) items.push_back(itemFromRow(rows).resource);
+  while (rows.step()) items.push_back(rows.columnText(0));
 }
 
 json removedCollections(Database &db, const std::string &userId, std::int64_t since,
@@ -87,11 +89,11 @@ ApiError syncCursorInvalid() {
 
 SyncAnswer assembleSync(Database &db, const std::string &userId, std::int64_t since) {
   const RevisionState state = revisionState(db);
-  if (since > state.current || (since > 0 && since < state.horizon)) return {syncCursorInvalid(), nullptr};
+  if (since > state.current || (since > 0 && since < state.horizon)) return {syncCursorInvalid(), {}};
   const bool everything = since == 0;
 
   json collections = json::array();
-  json items = json::array();
+  std::vector<std::string> items;
   json fullIds = json::array();
   std::set<std::string> visibleIds;
   for (const auto &collection : visibleCollections(db, userId)) {
@@ -106,16 +108,15 @@ SyncAnswer assembleSync(Database &db, const std::string &userId, std::int64_t si
     }
   }
 
-  json body{
-      {"revision", state.current},
-      {"collections", std::move(collections)},
-      {"items", std::move(items)},
-      {"removed_collection_ids", everything ? json::array() : removedCollections(db, userId, since, visibleIds)},
-      {"full_collection_ids", std::move(fullIds)},
-      {"favorites", favoritesJson(db, userId)},
-      {"pending_grants", pendingGrants(db, userId)},
-  };
-  return {std::nullopt, std::move(body)};
+  JsonObjectComposer body;
+  body.add("revision", state.current);
+  body.add("collections", collections);
+  body.addArray("items", items);
+  body.add("removed_collection_ids", everything ? json::array() : removedCollections(db, userId, since, visibleIds));
+  body.add("full_collection_ids", fullIds);
+  body.add("favorites", favoritesJson(db, userId));
+  body.add("pending_grants", pendingGrants(db, userId));
+  return {std::nullopt, std::move(body).finish()};
 }
 
 } // namespace coffermaster::server

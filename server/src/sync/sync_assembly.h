@@ -26,7 +26,7 @@ class Database;
 
 struct SyncAnswer {
   std::optional<ApiError> error; ///< sync_cursor_invalid
-  nlohmann::json body;
+  std::string body;              ///< the serialised answer
 };
 
 /// Reads under the caller's hold of the database, so that the answer is one consistent state.

@@ -27,7 +27,7 @@ void registerSyncRoutes(ApiRoutes &api) {
     if (!since) return fieldError("since", "integer", nlohmann::json::array(), "must be a revision");
     auto answer = context.database.use([&](Database &db) { return assembleSync(db, request.me().userId, *since); });
     if (answer.error) return *answer.error;
-    return std::move(answer.body);
+    return Reply::serialized(std::move(answer.body));
   });
 }
 

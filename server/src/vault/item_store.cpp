@@ -14,21 +14,36 @@ StoredItem itemFromRow(const Statement &row) {
   item.revision = row.columnInt(2);
   item.keyVersion = row.columnInt(3);
   item.payloadKept = !row.columnIsNull(4);
-  if (!row.columnIsNull(5)) item.deletedAt = row.columnInt(5);
+  if (!row.columnIsNull(6)) item.deletedAt = row.columnInt(6);
   item.resource = {
       {"id", item.id},
       {"collection_id", item.collectionId},
       {"revision", item.revision},
       {"key_version", item.keyVersion},
-      {"created_by", row.columnText(6)},
-      {"updated_by", row.columnText(7)},
-      {"created_at", formatTime(row.columnInt(8))},
-      {"updated_at", formatTime(row.columnInt(9))},
-      {"encrypted_payload", item.deleted() || !item.payloadKept ? json(nullptr) : json::parse(row.columnText(4))},
+      {"created_by", row.columnText(7)},
+      {"updated_by", row.columnText(8)},
+      {"created_at", formatTime(row.columnInt(9))},
+      {"updated_at", formatTime(row.columnInt(10))},
+      {"encrypted_payload", item.deleted() || !item.payloadKept
+                                ? json(nullptr)
+                                : json{{"v", 1}, {"n", row.columnText(4)}, {"c", row.columnText(5)}}},
       {"deleted", item.deleted()},
   };
   return item;
 }
+
+namespace {
+
+/// Serialises the item as it now is into resource_json; every change ends with it.
+void refreshResource(Database &db, const std::string &itemId) {
+  auto row = db.prepare(std::string("SELECT ") + kItemColumns + " FROM items WHERE id = ?");
+  row.bind(1, itemId);
+  if (!row.step()) throw DatabaseError("the item " + itemId + " vanished inside its own change");
+  const std::string text = itemFromRow(row).resource.dump();
+  db.prepare("UPDATE items SET resource_json = ? WHERE id = ?").bind(1, text).bind(2, itemId).run();
+}
+
+} // namespace
 
 std::optional<StoredItem> findItem(Database &db, const std::string &itemId) {
   auto row = db.prepare(std::string("SELECT ") + kItemColumns + " FROM items WHERE id = ?");
@@ -45,31 +60,35 @@ bool itemIdTaken(Database &db, const std::string &itemId) {
 
 void insertItem(Database &db, const std::string &collectionId, const ItemWrite &write) {
   db.prepare(
-        "INSERT INTO items(id, collection_id, revision, key_version, encrypted_payload, created_by, updated_by, "
-        "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        "INSERT INTO items(id, collection_id, revision, key_version, payload_nonce, payload_ciphertext, created_by, "
+        "updated_by, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
       .bind(1, write.id)
       .bind(2, collectionId)
       .bind(3, write.revision)
       .bind(4, write.keyVersion)
-      .bind(5, write.payload.dump())
-      .bind(6, write.userId)
+      .bind(5, write.payload["n"].get_ref<const std::string &>())
+      .bind(6, write.payload["c"].get_ref<const std::string &>())
       .bind(7, write.userId)
-      .bind(8, write.nowMillis)
+      .bind(8, write.userId)
       .bind(9, write.nowMillis)
+      .bind(10, write.nowMillis)
       .run();
+  refreshResource(db, write.id);
 }
 
 void updateItem(Database &db, const ItemWrite &write) {
   db.prepare(
-        "UPDATE items SET revision = ?, key_version = ?, encrypted_payload = ?, updated_by = ?, updated_at = ? "
-        "WHERE id = ?")
+        "UPDATE items SET revision = ?, key_version = ?, payload_nonce = ?, payload_ciphertext = ?, updated_by = ?, "
+        "updated_at = ? WHERE id = ?")
       .bind(1, write.revision)
       .bind(2, write.keyVersion)
-      .bind(3, write.payload.dump())
-      .bind(4, write.userId)
-      .bind(5, write.nowMillis)
-      .bind(6, write.id)
+      .bind(3, write.payload["n"].get_ref<const std::string &>())
+      .bind(4, write.payload["c"].get_ref<const std::string &>())
+      .bind(5, write.userId)
+      .bind(6, write.nowMillis)
+      .bind(7, write.id)
       .run();
+  refreshResource(db, write.id);
 }
 
 void tombstoneItem(Database &db, const std::string &itemId, const std::string &userId, std::int64_t revision,
@@ -81,6 +100,7 @@ void tombstoneItem(Database &db, const std::string &itemId, const std::string &u
       .bind(4, nowMillis)
       .bind(5, itemId)
       .run();
+  refreshResource(db, itemId);
 }
 
 void restoreItem(Database &db, const std::string &itemId, const std::string &userId, std::int64_t revision,
@@ -91,6 +111,7 @@ void restoreItem(Database &db, const std::string &itemId, const std::string &use
       .bind(3, nowMillis)
       .bind(4, itemId)
       .run();
+  refreshResource(db, itemId);
 }
 
 } // namespace coffermaster::server

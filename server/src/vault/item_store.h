@@ -25,10 +25,11 @@ struct StoredItem {
   bool deleted() const { return deletedAt.has_value(); }
 };
 
-/// The columns that itemFromRow() reads, for SELECT statements over `items`.
+/// The columns that itemFromRow() reads, for SELECT statements over `items`. Every change also
+/// stores the item's serialised form in `resource_json`, which sync sends without rebuilding it.
 inline constexpr char kItemColumns[] =
-    "id, collection_id, revision, key_version, encrypted_payload, deleted_at, created_by, updated_by, created_at, "
-    "updated_at";
+    "id, collection_id, revision, key_version, payload_nonce, payload_ciphertext, deleted_at, created_by, updated_by, "
+    "created_at, updated_at";
 StoredItem itemFromRow(const Statement &row);
 
 std::optional<StoredItem> findItem(Database &db, const std::string &itemId);
@@ -37,7 +38,7 @@ bool itemIdTaken(Database &db, const std::string &itemId);
 struct ItemWrite {
   std::string id;
   std::int64_t keyVersion = 0;
-  nlohmann::json payload;
+  nlohmann::json payload; ///< a checked envelope {v, n, c}
   std::string userId;
   std::int64_t revision = 0;
   std::int64_t nowMillis = 0;
