@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+#include <map>
 
 #include <coffermaster/page_policy.h>
 
@@ -26,13 +26,28 @@ QString resourceFor(const QUrl &url) {
   return kPageRoot + QStringLiteral("/index.html");
 }
 
+// The page's own file types. A fixed table rather than the system's MIME database: the page
+// must load the same on every machine, whatever the desktop has installed.
 QByteArray contentTypeFor(const QString &resource) {
-  static const QMimeDatabase mimeTypes;
-  const QString name = mimeTypes.mimeTypeForFile(resource, QMimeDatabase::MatchExtension).name();
-  if (name.startsWith(QLatin1String("text/")) || name == QLatin1String("application/javascript")) {
-    return (name + QStringLiteral(";charset=utf-8")).toUtf8();
-  }
-  return name.toUtf8();
+  static const std::map<QString, QByteArray> types{
+      {QStringLiteral("html"), "text/html;charset=utf-8"},
+      {QStringLiteral("js"), "text/javascript;charset=utf-8"},
+      {QStringLiteral("mjs"), "text/javascript;charset=utf-8"},
+      {QStringLiteral("css"), "text/css;charset=utf-8"},
+      {QStringLiteral("json"), "application/json"},
+      {QStringLiteral("webmanifest"), "application/manifest+json"},
+      {QStringLiteral("svg"), "image/svg+xml"},
+      {QStringLiteral("png"), "image/png"},
+      {QStringLiteral("ico"), "image/x-icon"},
+      {QStringLiteral("webp"), "image/webp"},
+      {QStringLiteral("woff2"), "font/woff2"},
+      {QStringLiteral("woff"), "font/woff"},
+      {QStringLiteral("ttf"), "font/ttf"},
+      {QStringLiteral("wasm"), "application/wasm"},
+      {QStringLiteral("txt"), "text/plain;charset=utf-8"},
+  };
+  const auto found = types.find(QFileInfo(resource).suffix().toLower());
+  return found == types.end() ? QByteArrayLiteral("application/octet-stream") : found->second;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "command_bridge.h"
 #include "commands.h"
 #include "config_folder.h"
+#include "facility_commands.h"
 #include "deep_link_startup.h"
 #include "ipc_script.h"
 #include "main_window.h"
@@ -59,12 +60,19 @@ int main(int argc, char *argv[]) {
 
   ShellContext context; // the page-facing members are set once bridge and window exist
   context.configFolder = *config;
+  FacilityHost facilities;
+  CommandTable commands = buildCommandTable(context, PageLog::fromEnvironment());
+  addFacilityCommands(commands, facilities);
   ShellPage *page = nullptr;
-  CommandBridge bridge(buildCommandTable(context, PageLog::fromEnvironment()),
-                       [&page] { return page && page->showsOwnPage(); });
-  context.emitToPage = [&bridge](const QString &event) { bridge.emitEvent(event, QJsonValue::Null); };
-  MainWindow window(profile, *ipcScript, bridge);
+  CommandBridge bridge(std::move(commands), [&page] { return page && page->showsOwnPage(); });
+  facilities.emitToPage = [&bridge, &facilities](const QString &event, const QJsonValue &payload) {
+    if (facilities.events.hasListener(event)) bridge.emitEvent(event, payload);
+  };
+  context.emitToPage = [&facilities](const QString &event) { facilities.emitToPage(event, QJsonValue::Null); };
+  MainWindow window(profile, *ipcScript, bridge, *config);
   page = &window.page();
+  facilities.window = &window;
+  facilities.page = page;
   context.raiseWindow = [&window] {
     window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window.show();

@@ -1,5 +1,6 @@
 #pragma once
-// The one window `main`: a web view on the embedded page, wired to the command bridge.
+// The one window `main`: a web view on the embedded page, wired to the command bridge. It keeps
+// its geometry across runs in the configuration folder.
 
 #include <QMainWindow>
 #include <QWebChannel>
@@ -15,14 +16,19 @@ class MainWindow final : public QMainWindow {
   Q_OBJECT
 
 public:
-  /// `profile` must outlive the window.
-  MainWindow(QWebEngineProfile &profile, const QWebEngineScript &ipcScript, CommandBridge &bridge);
+  /// `profile` and `bridge` must outlive the window.
+  MainWindow(QWebEngineProfile &profile, const QWebEngineScript &ipcScript, CommandBridge &bridge,
+             QString configFolder);
 
   ShellPage &page() const { return *m_page; }
 
-private:
-  void centreOnScreen();
+protected:
+  void closeEvent(QCloseEvent *event) override;
 
+private:
+  void restoreGeometry();
+
+  QString m_configFolder;
   QWebChannel m_channel;
   ShellPage *m_page; ///< owned by the web view
 };

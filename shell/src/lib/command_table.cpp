@@ -14,6 +14,8 @@ bool hasType(const QJsonValue &value, ArgumentType type) {
   switch (type) {
   case ArgumentType::Text:
     return value.isString();
+  case ArgumentType::Object:
+    return value.isObject();
   case ArgumentType::UnsignedInteger: {
     if (!value.isDouble()) return false;
     const double number = value.toDouble();
@@ -24,7 +26,12 @@ bool hasType(const QJsonValue &value, ArgumentType type) {
 }
 
 QString typeName(ArgumentType type) {
-  return type == ArgumentType::Text ? QStringLiteral("a string") : QStringLiteral("a non-negative integer");
+  switch (type) {
+  case ArgumentType::Text: return QStringLiteral("a string");
+  case ArgumentType::UnsignedInteger: return QStringLiteral("a non-negative integer");
+  case ArgumentType::Object: return QStringLiteral("an object");
+  }
+  return {};
 }
 
 } // namespace

@@ -18,6 +18,7 @@ namespace coffermaster::shell {
 enum class ArgumentType {
   Text,
   UnsignedInteger, ///< a JSON number that is a whole number from 0 to 2^64 - 1
+  Object,
 };
 
 struct ArgumentSpec {

@@ -23,7 +23,7 @@ if (transport) {
       });
       bridge.emitted.connect((event, payloadJson) => {
         const payload = JSON.parse(payloadJson);
-        for (const handler of listeners.get(event) || []) {
+        for (const handler of (listeners.get(event) || new Map()).values()) {
           try {
             handler(payload);
           } catch (error) {
@@ -48,11 +48,14 @@ if (transport) {
     },
     listen(event, handler) {
       const name = String(event);
-      if (!listeners.has(name)) listeners.set(name, new Set());
-      const entry = (payload) => handler(payload);
-      listeners.get(name).add(entry);
-      return Promise.resolve(() => {
-        listeners.get(name)?.delete(entry);
+      // The shell sends an event only while it knows of a listener for it.
+      return ipc.invoke('plugin:event|listen', { event: name }).then((id) => {
+        if (!listeners.has(name)) listeners.set(name, new Map());
+        listeners.get(name).set(id, handler);
+        return () => {
+          listeners.get(name)?.delete(id);
+          return ipc.invoke('plugin:event|unlisten', { event: name, id }).then(() => undefined);
+        };
       });
     },
   });
