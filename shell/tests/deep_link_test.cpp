@@ -19,6 +19,7 @@ TEST(InvitationLink, AcceptsTheOneShapeOfLink) {
       QStringLiteral("CofferMaster://einladung/") + kToken,
       QStringLiteral("coffermaster://einladung:/") + kToken, // an empty port is no port
       QStringLiteral("  ") + kLink + QStringLiteral("\n"),   // the URL standard trims these
+      QStringLiteral("coffermaster://einladung/./") + kToken, // and resolves dot segments
   };
   for (const QString &link : accepted) EXPECT_EQ(invitationToken(link), kToken) << link.toStdString();
 }
@@ -53,7 +54,7 @@ TEST(InvitationLink, DiscardsEverythingElse) {
       {"equals sign", base + kToken.chopped(1) + u'='},
       {"percent-encoding", base + QStringLiteral("%41") + kToken.mid(3)},
       {"non-ASCII", base + kToken.chopped(1) + QStringLiteral("\u00e4")},
-      {"dot segment", base + QStringLiteral("./") + kToken},
+      {"dot segments leaving two segments", base + QStringLiteral("a/b/../") + kToken},
   };
   for (const auto &[why, link] : refused) EXPECT_FALSE(invitationToken(link)) << why;
 }

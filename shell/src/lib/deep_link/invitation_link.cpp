@@ -1,34 +1,44 @@
 #include "invitation_link.h"
 
-#include "url_parts.h"
+#include "server_address/whatwg_url.h"
 
 namespace coffermaster::shell {
 
 namespace {
 
-bool isTokenCharacter(QChar c) {
-  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_';
+bool isTokenCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
+
+std::optional<url::WhatwgUrl> parsed(const QString &text) { return url::parseUrl(text.toUtf8().toStdString()); }
 
 } // namespace
 
 std::optional<QString> invitationToken(const QString &link) {
+  // Length first, so that no parser ever sees an overlong text; the parsed form is held to the
+  // same bound below.
   const qsizetype bytes = link.toUtf8().size();
   if (bytes < 1 || bytes > kInvitationLinkMaxBytes) return std::nullopt;
-  const auto url = splitUrl(link);
-  if (!url) return std::nullopt;
-  if (url->scheme != QLatin1String(kDeepLinkScheme)) return std::nullopt;
-  if (url->host != QLatin1String(kInvitationHost)) return std::nullopt;
-  if (!url->username.isEmpty() || !url->password.isEmpty() || url->port) return std::nullopt;
+  const auto url = parsed(link);
+  if (!url || url->href().empty() || url->href().size() > static_cast<std::size_t>(kInvitationLinkMaxBytes)) {
+    return std::nullopt;
+  }
+  // The scheme comes out lower-cased; the host of a scheme of our own is opaque and keeps its
+  // case and its percent-escapes, so "EINLADUNG" and "einl%61dung" are other hosts.
+  if (url->scheme != kDeepLinkScheme) return std::nullopt;
+  if (!url->host || url->host->kind != url::UrlHost::Kind::Opaque || url->host->text != kInvitationHost) {
+    return std::nullopt;
+  }
+  if (!url->username.empty() || !url->password.empty() || url->port) return std::nullopt;
   if (url->query || url->fragment) return std::nullopt;
-  // "/token" is one segment; "/token/" or "/a/token" are two, "" is none.
-  if (!url->path.startsWith(u'/') || url->path.indexOf(u'/', 1) >= 0) return std::nullopt;
-  const QString token = url->path.mid(1);
-  if (token.size() != kInvitationTokenLength) return std::nullopt;
-  for (const QChar c : token) {
+  // "/token" is one segment; "/token/" and "/a/token" are two.
+  if (url->opaquePath || url->path.size() != 1) return std::nullopt;
+  const std::string &token = url->path.front();
+  if (token.size() != static_cast<std::size_t>(kInvitationTokenLength)) return std::nullopt;
+  for (const char c : token) {
     if (!isTokenCharacter(c)) return std::nullopt;
   }
-  return token;
+  return QString::fromStdString(token);
 }
 
 std::optional<QString> firstInvitationToken(const QStringList &links) {
@@ -41,8 +51,8 @@ std::optional<QString> firstInvitationToken(const QStringList &links) {
 QStringList deepLinkArguments(const QStringList &arguments) {
   QStringList links;
   for (qsizetype i = 1; i < arguments.size(); ++i) {
-    const auto url = splitUrl(arguments.at(i));
-    if (url && url->scheme == QLatin1String(kDeepLinkScheme)) links.append(arguments.at(i));
+    const auto url = parsed(arguments.at(i));
+    if (url && url->scheme == kDeepLinkScheme) links.append(arguments.at(i));
   }
   return links;
 }
