@@ -103,18 +103,13 @@ constexpr std::array<std::string_view, 2> kMigrations{
       ) STRICT, WITHOUT ROWID;
 
       CREATE TABLE items (
-        id                  TEXT PRIMARY KEY NOT NULL,
-        collection_id       TEXT NOT NULL REFERENCES collections(id) ON DELETE CASCADE,
-        revision            INTEGER NOT NULL,
-        key_version         INTEGER NOT NULL,
-        payload_nonce       TEXT,             -- the sealed payload's n and c, kept on a tombstone
-        payload_ciphertext  TEXT,             -- until the restore window ends
-        deleted_at          INTEGER,          -- set on a tombstone
-        resource_json       TEXT NOT NULL DEFAULT '', -- the item as clients read it, serialised at each change
-        created_by          TEXT NOT NULL,
-        updated_by          TEXT NOT NULL,
-        created_at          INTEGER NOT NULL,
-        updated_at          INTEGER NOT NULL
+        id             TEXT PRIMARY KEY NOT NULL,
+        collection_id  TEXT NOT NULL REFERENCES collections(id) ON DELETE CASCADE,
+        revision       INTEGER NOT NULL,
+        key_version    INTEGER NOT NULL,
+        deleted_at     INTEGER,          -- set on a tombstone
+        kept_payload   TEXT,             -- a tombstone's sealed payload, kept until the restore window ends
+        resource_json  TEXT NOT NULL     -- the item as clients read it (with its payload while live)
       ) STRICT;
       CREATE INDEX items_by_collection ON items(collection_id, revision);
       CREATE INDEX tombstones_by_age ON items(deleted_at) WHERE deleted_at IS NOT NULL;

@@ -7,49 +7,58 @@ namespace coffermaster::server {
 
 using nlohmann::json;
 
-StoredItem itemFromRow(const Statement &row) {
-  StoredItem item;
-  item.id = row.columnText(0);
-  item.collectionId = row.columnText(1);
-  item.revision = row.columnInt(2);
-  item.keyVersion = row.columnInt(3);
-  item.payloadKept = !row.columnIsNull(4);
-  if (!row.columnIsNull(6)) item.deletedAt = row.columnInt(6);
-  item.resource = {
-      {"id", item.id},
-      {"collection_id", item.collectionId},
-      {"revision", item.revision},
-      {"key_version", item.keyVersion},
-      {"created_by", row.columnText(7)},
-      {"updated_by", row.columnText(8)},
-      {"created_at", formatTime(row.columnInt(9))},
-      {"updated_at", formatTime(row.columnInt(10))},
-      {"encrypted_payload", item.deleted() || !item.payloadKept
-                                ? json(nullptr)
-                                : json{{"v", 1}, {"n", row.columnText(4)}, {"c", row.columnText(5)}}},
-      {"deleted", item.deleted()},
-  };
-  return item;
-}
-
 namespace {
 
-/// Serialises the item as it now is into resource_json; every change ends with it.
-void refreshResource(Database &db, const std::string &itemId) {
-  auto row = db.prepare(std::string("SELECT ") + kItemColumns + " FROM items WHERE id = ?");
-  row.bind(1, itemId);
-  if (!row.step()) throw DatabaseError("the item " + itemId + " vanished inside its own change");
-  const std::string text = itemFromRow(row).resource.dump();
-  db.prepare("UPDATE items SET resource_json = ? WHERE id = ?").bind(1, text).bind(2, itemId).run();
+struct Change {
+  std::string userId;
+  std::int64_t revision;
+  std::int64_t nowMillis;
+};
+
+/// The new resource of an existing item after a change by `change.userId`.
+json changedResource(const json &before, std::int64_t keyVersion, json payload, const Change &change) {
+  json resource = before;
+  resource["revision"] = change.revision;
+  resource["key_version"] = keyVersion;
+  resource["updated_by"] = change.userId;
+  resource["updated_at"] = formatTime(change.nowMillis);
+  resource["deleted"] = payload.is_null();
+  resource["encrypted_payload"] = std::move(payload);
+  return resource;
+}
+
+void store(Database &db, const StoredItem &item, const std::optional<std::string> &keptPayload) {
+  auto statement = db.prepare(
+      "UPDATE items SET revision = ?, key_version = ?, deleted_at = ?, kept_payload = ?, resource_json = ? "
+      "WHERE id = ?");
+  statement.bind(1, item.revision).bind(2, item.keyVersion);
+  if (item.deletedAt) {
+    statement.bind(3, *item.deletedAt);
+  } else {
+    statement.bindNull(3);
+  }
+  statement.bindOptional(4, keptPayload).bind(5, item.resource.dump()).bind(6, item.id).run();
+}
+
+std::optional<std::string> keptPayload(Database &db, const std::string &itemId) {
+  auto kept = db.prepare("SELECT kept_payload FROM items WHERE id = ?");
+  kept.bind(1, itemId);
+  if (!kept.step()) return std::nullopt;
+  return kept.columnOptionalText(0);
 }
 
 } // namespace
 
 std::optional<StoredItem> findItem(Database &db, const std::string &itemId) {
-  auto row = db.prepare(std::string("SELECT ") + kItemColumns + " FROM items WHERE id = ?");
+  auto row = db.prepare(
+      "SELECT id, collection_id, revision, key_version, deleted_at, kept_payload IS NOT NULL, resource_json "
+      "FROM items WHERE id = ?");
   row.bind(1, itemId);
   if (!row.step()) return std::nullopt;
-  return itemFromRow(row);
+  StoredItem item{row.columnText(0), row.columnText(1), row.columnInt(2), row.columnInt(3), std::nullopt,
+                  row.columnInt(5) != 0, json::parse(row.columnText(6))};
+  if (!row.columnIsNull(4)) item.deletedAt = row.columnInt(4);
+  return item;
 }
 
 bool itemIdTaken(Database &db, const std::string &itemId) {
@@ -59,59 +68,50 @@ bool itemIdTaken(Database &db, const std::string &itemId) {
 }
 
 void insertItem(Database &db, const std::string &collectionId, const ItemWrite &write) {
-  db.prepare(
-        "INSERT INTO items(id, collection_id, revision, key_version, payload_nonce, payload_ciphertext, created_by, "
-        "updated_by, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+  const std::string now = formatTime(write.nowMillis);
+  const json resource{
+      {"id", write.id},           {"collection_id", collectionId},   {"revision", write.revision},
+      {"key_version", write.keyVersion}, {"created_by", write.userId}, {"updated_by", write.userId},
+      {"created_at", now},        {"updated_at", now},               {"encrypted_payload", write.payload},
+      {"deleted", false},
+  };
+  db.prepare("INSERT INTO items(id, collection_id, revision, key_version, resource_json) VALUES (?, ?, ?, ?, ?)")
       .bind(1, write.id)
       .bind(2, collectionId)
       .bind(3, write.revision)
       .bind(4, write.keyVersion)
-      .bind(5, write.payload["n"].get_ref<const std::string &>())
-      .bind(6, write.payload["c"].get_ref<const std::string &>())
-      .bind(7, write.userId)
-      .bind(8, write.userId)
-      .bind(9, write.nowMillis)
-      .bind(10, write.nowMillis)
+      .bind(5, resource.dump())
       .run();
-  refreshResource(db, write.id);
 }
 
 void updateItem(Database &db, const ItemWrite &write) {
-  db.prepare(
-        "UPDATE items SET revision = ?, key_version = ?, payload_nonce = ?, payload_ciphertext = ?, updated_by = ?, "
-        "updated_at = ? WHERE id = ?")
-      .bind(1, write.revision)
-      .bind(2, write.keyVersion)
-      .bind(3, write.payload["n"].get_ref<const std::string &>())
-      .bind(4, write.payload["c"].get_ref<const std::string &>())
-      .bind(5, write.userId)
-      .bind(6, write.nowMillis)
-      .bind(7, write.id)
-      .run();
-  refreshResource(db, write.id);
+  StoredItem item = *findItem(db, write.id);
+  item.resource = changedResource(item.resource, write.keyVersion, write.payload,
+                                  {write.userId, write.revision, write.nowMillis});
+  item.revision = write.revision;
+  item.keyVersion = write.keyVersion;
+  store(db, item, std::nullopt);
 }
 
 void tombstoneItem(Database &db, const std::string &itemId, const std::string &userId, std::int64_t revision,
                    std::int64_t nowMillis) {
-  db.prepare("UPDATE items SET revision = ?, deleted_at = ?, updated_by = ?, updated_at = ? WHERE id = ?")
-      .bind(1, revision)
-      .bind(2, nowMillis)
-      .bind(3, userId)
-      .bind(4, nowMillis)
-      .bind(5, itemId)
-      .run();
-  refreshResource(db, itemId);
+  StoredItem item = *findItem(db, itemId);
+  const std::string kept = item.resource["encrypted_payload"].dump();
+  item.resource = changedResource(item.resource, item.keyVersion, nullptr, {userId, revision, nowMillis});
+  item.revision = revision;
+  item.deletedAt = nowMillis;
+  store(db, item, kept);
 }
 
 void restoreItem(Database &db, const std::string &itemId, const std::string &userId, std::int64_t revision,
                  std::int64_t nowMillis) {
-  db.prepare("UPDATE items SET revision = ?, deleted_at = NULL, updated_by = ?, updated_at = ? WHERE id = ?")
-      .bind(1, revision)
-      .bind(2, userId)
-      .bind(3, nowMillis)
-      .bind(4, itemId)
-      .run();
-  refreshResource(db, itemId);
+  StoredItem item = *findItem(db, itemId);
+  const auto kept = keptPayload(db, itemId);
+  if (!kept) throw DatabaseError("the item " + itemId + " has no kept payload");
+  item.resource = changedResource(item.resource, item.keyVersion, json::parse(*kept), {userId, revision, nowMillis});
+  item.revision = revision;
+  item.deletedAt.reset();
+  store(db, item, std::nullopt);
 }
 
 } // namespace coffermaster::server

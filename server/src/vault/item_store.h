@@ -1,6 +1,8 @@
 #pragma once
-// Items and their tombstones. A deleted item keeps its row (and, for the restore window, its
-// sealed payload) with `deleted_at` set; clients see it as a tombstone without payload.
+// Items and their tombstones. Each row keeps the item as clients read it, serialised once at its
+// change (`resource_json`), so that a full sync sends stored texts instead of rebuilding them.
+// A deleted item keeps its row as a tombstone without payload; its sealed payload moves to
+// `kept_payload` for the restore window.
 
 #include <cstdint>
 #include <optional>
@@ -11,7 +13,6 @@
 namespace coffermaster::server {
 
 class Database;
-class Statement;
 
 struct StoredItem {
   std::string id;
@@ -19,18 +20,11 @@ struct StoredItem {
   std::int64_t revision = 0;
   std::int64_t keyVersion = 0;
   std::optional<std::int64_t> deletedAt;
-  bool payloadKept = false;
-  nlohmann::json resource; ///< the item object as clients read it
+  bool payloadKept = false; ///< a tombstone that can still be restored
+  nlohmann::json resource;  ///< the item object as clients read it
 
   bool deleted() const { return deletedAt.has_value(); }
 };
-
-/// The columns that itemFromRow() reads, for SELECT statements over `items`. Every change also
-/// stores the item's serialised form in `resource_json`, which sync sends without rebuilding it.
-inline constexpr char kItemColumns[] =
-    "id, collection_id, revision, key_version, payload_nonce, payload_ciphertext, deleted_at, created_by, updated_by, "
-    "created_at, updated_at";
-StoredItem itemFromRow(const Statement &row);
 
 std::optional<StoredItem> findItem(Database &db, const std::string &itemId);
 bool itemIdTaken(Database &db, const std::string &itemId);
@@ -45,9 +39,11 @@ struct ItemWrite {
 };
 
 void insertItem(Database &db, const std::string &collectionId, const ItemWrite &write);
+/// The item must exist and be live.
 void updateItem(Database &db, const ItemWrite &write);
 void tombstoneItem(Database &db, const std::string &itemId, const std::string &userId, std::int64_t revision,
                    std::int64_t nowMillis);
+/// The item must be a tombstone whose payload is kept.
 void restoreItem(Database &db, const std::string &itemId, const std::string &userId, std::int64_t revision,
                  std::int64_t nowMillis);
 

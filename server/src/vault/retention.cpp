@@ -27,8 +27,8 @@ std::int64_t forget(Database &db, const char *table, const char *timeColumn, std
 RetentionResult applyRetention(Database &db, const ServerConfig &config, std::int64_t nowMillis) {
   RetentionResult result;
   Transaction tx(db);
-  db.prepare("UPDATE items SET payload_nonce = NULL, payload_ciphertext = NULL WHERE deleted_at IS NOT NULL "
-             "AND deleted_at <= ? AND payload_nonce IS NOT NULL")
+  db.prepare("UPDATE items SET kept_payload = NULL WHERE deleted_at IS NOT NULL AND deleted_at <= ? "
+             "AND kept_payload IS NOT NULL")
       .bind(1, nowMillis - config.restoreWindowMillis)
       .run();
   result.payloadsDropped = db.changes();
