@@ -4,6 +4,11 @@ import { defineConfig } from 'vite'
 import vue from '@vitejs/plugin-vue'
 
 const root = fileURLToPath(new URL('./app', import.meta.url))
+// libsodium's ES module build imports a file its package does not ship; its CommonJS build is
+// complete, so every import of the package is pointed there (the dev server pre-bundles it).
+const sodiumCommonJs = fileURLToPath(
+  new URL('./node_modules/libsodium-wrappers-sumo/dist/modules-sumo/libsodium-wrappers.js', import.meta.url),
+)
 
 // The shell embeds this build into its executable; Qt 6.4 WebEngine runs Chromium 102, so the
 // output must stay within what that engine understands.
@@ -12,7 +17,19 @@ export default defineConfig({
   base: '/',
   plugins: [vue()],
   resolve: {
-    alias: { '@': root },
+    alias: [
+      { find: '@', replacement: root },
+      { find: /^libsodium-wrappers-sumo$/, replacement: sodiumCommonJs },
+    ],
+  },
+  optimizeDeps: {
+    include: ['libsodium-wrappers-sumo'],
+  },
+  define: {
+    // vue-i18n's compile-time feature flags: composition API only, no devtools in production.
+    __VUE_I18N_FULL_INSTALL__: 'true',
+    __VUE_I18N_LEGACY_API__: 'false',
+    __INTLIFY_PROD_DEVTOOLS__: 'false',
   },
   build: {
     outDir: fileURLToPath(new URL('./dist', import.meta.url)),

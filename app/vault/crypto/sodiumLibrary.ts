@@ -1,8 +1,7 @@
 import type * as Sodium from 'libsodium-wrappers-sumo'
-// The package's ES module build imports a sibling file that the package does not ship, so neither
-// Node nor the bundler can load it; its CommonJS build is complete and both load that one fine.
-// @ts-expect-error -- the CommonJS build has no declaration file of its own; the types come from above.
-import commonJsBuild from '../../../node_modules/libsodium-wrappers-sumo/dist/modules-sumo/libsodium-wrappers.js'
+// The build configuration points this import at the package's complete CommonJS build (its ES
+// module build imports a file the package does not ship).
+import commonJsBuild from 'libsodium-wrappers-sumo'
 
 export type SodiumLibrary = typeof Sodium & { ready: Promise<void> }
 
