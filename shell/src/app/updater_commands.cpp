@@ -23,10 +23,11 @@ namespace {
 class Updater {
 public:
   Updater()
-      : m_settings(builtInUpdaterSettings()), m_transport(m_settings.extraCertificates),
+      : m_settings(builtInUpdaterSettings()),
         // Taken now: once the executable is replaced, the running process can no longer tell
         // where it was started from.
-        m_program(QCoreApplication::applicationFilePath()), m_arguments(QCoreApplication::arguments().mid(1)) {}
+        m_program(QCoreApplication::applicationFilePath()), m_arguments(QCoreApplication::arguments().mid(1)),
+        m_transport(m_settings.extraCertificates) {}
 
   void check(const Respond &respond) {
     const FeedEndpoint endpoint = checkFeedEndpoint(m_settings.feedAddress);
@@ -72,10 +73,11 @@ private:
   }
 
   const UpdaterSettings m_settings;
-  UpdaterTransport m_transport;
   Pending m_pending;
   const QString m_program;
   const QStringList m_arguments;
+  // Last, so it goes first: replies it aborts on the way out may still reach `m_pending`.
+  UpdaterTransport m_transport;
 };
 
 } // namespace
