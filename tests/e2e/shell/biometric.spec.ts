@@ -1,5 +1,5 @@
 import { expect, test } from '@playwright/test'
-import { startShell, type RunningShell } from '../support/shellProcess'
+import { invokeShell, startShell, type RunningShell } from '../support/shellProcess'
 
 const account = '3f2c9a4e-7b1d-4c8e-9f0a-12ab34cd56ef'
 const key = 'AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8'
@@ -14,16 +14,7 @@ test.describe('biometric unlock on a device without a biometric store', () => {
     await shell?.stop()
   })
 
-  const invoke = (command: string, args?: unknown) =>
-    shell.page.evaluate(
-      (name, payload) =>
-        (window as any).__COFFERMASTER_IPC__.invoke(name, payload).then(
-          (value: unknown) => ({ ok: true, value }),
-          (reason: unknown) => ({ ok: false, value: reason }),
-        ),
-      command,
-      args,
-    )
+  const invoke = (command: string, args?: unknown) => invokeShell(shell, command, args)
 
   test('status shows the feature as unsupported, enrolment and unlock are refused, disable succeeds', async () => {
     expect(await invoke('biometric_status', { account })).toEqual({

@@ -1,6 +1,6 @@
 import { spawn, spawnSync } from 'node:child_process'
 import { expect, test } from '@playwright/test'
-import { startShell, type RunningShell } from '../support/shellProcess'
+import { invokeShell, startShell, type RunningShell } from '../support/shellProcess'
 
 // The clipboard is observed from outside, as another program on the same display sees it.
 function copyElsewhere(shell: RunningShell, text: string): Promise<void> {
@@ -30,16 +30,7 @@ test.describe('clipboard auto-clear', () => {
     await shell?.stop()
   })
 
-  const invoke = (command: string, args?: unknown) =>
-    shell.page.evaluate(
-      (name, payload) =>
-        (window as any).__COFFERMASTER_IPC__.invoke(name, payload).then(
-          (value: unknown) => ({ ok: true, value }),
-          (reason: unknown) => ({ ok: false, value: reason }),
-        ),
-      command,
-      args,
-    )
+  const invoke = (command: string, args?: unknown) => invokeShell(shell, command, args)
 
   test('clears the copied text after the delay when the clipboard still holds it', async () => {
     await copyElsewhere(shell, 'korrekt Pferd Batterie')

@@ -1,7 +1,7 @@
 import { spawn } from 'node:child_process'
 import { expect, test } from '@playwright/test'
 import { shellBinary } from '../support/paths'
-import { startShell, type RunningShell } from '../support/shellProcess'
+import { invokeShell, startShell, type RunningShell } from '../support/shellProcess'
 
 const token = 'AbCdEfGhIjKlMnOpQrStUvWxYz0123456789-_abcde'
 const link = `coffermaster://einladung/${token}`
@@ -25,8 +25,11 @@ function launchAgain(shell: RunningShell, args: string[]): Promise<{ code: numbe
   })
 }
 
-async function invoke(shell: RunningShell, command: string, args?: unknown) {
-  return shell.page.evaluate((name, payload) => (window as any).__COFFERMASTER_IPC__.invoke(name, payload), command, args)
+/** The waiting invitation token, taken. */
+async function takeInvitation(shell: RunningShell, args?: unknown) {
+  const taken = await invokeShell(shell, 'deep_link_take_invitation', args)
+  expect(taken.ok, String(taken.value)).toBe(true)
+  return taken.value
 }
 
 /** Counts `einladung-link` events the page receives from now on. */
@@ -56,8 +59,8 @@ test.describe('invitation links handed to a running shell', () => {
     const second = await launchAgain(shell, [link])
     expect(second.code, second.output).toBe(0)
     await expect.poll(events).toEqual([null])
-    expect(await invoke(shell, 'deep_link_take_invitation')).toBe(token)
-    expect(await invoke(shell, 'deep_link_take_invitation', {})).toBeNull()
+    expect(await takeInvitation(shell)).toBe(token)
+    expect(await takeInvitation(shell, {})).toBeNull()
   })
 
   test('a link that breaks a rule is discarded with one line and no event', async () => {
@@ -67,7 +70,7 @@ test.describe('invitation links handed to a running shell', () => {
     expect(second.code, second.output).toBe(0)
     await expect.poll(() => shell.output().split('Deep Link verworfen\n').length).toBe(discardedBefore + 1)
     expect(await events()).toEqual([])
-    expect(await invoke(shell, 'deep_link_take_invitation')).toBeNull()
+    expect(await takeInvitation(shell)).toBeNull()
   })
 
   test('of two links the first valid one wins, and a launch without links only raises the window', async () => {
@@ -77,7 +80,7 @@ test.describe('invitation links handed to a running shell', () => {
     await expect.poll(events).toEqual([null])
     expect((await launchAgain(shell, [])).code).toBe(0)
     expect(await events()).toEqual([null])
-    expect(await invoke(shell, 'deep_link_take_invitation')).toBe(token)
+    expect(await takeInvitation(shell)).toBe(token)
     expect(shell.output()).not.toContain(token)
   })
 })
@@ -85,8 +88,8 @@ test.describe('invitation links handed to a running shell', () => {
 test('a link the shell was started with waits for the page to take it', async () => {
   const shell = await startShell({ args: [link] })
   try {
-    expect(await invoke(shell, 'deep_link_take_invitation')).toBe(token)
-    expect(await invoke(shell, 'deep_link_take_invitation')).toBeNull()
+    expect(await takeInvitation(shell)).toBe(token)
+    expect(await takeInvitation(shell)).toBeNull()
   } finally {
     await shell.stop()
   }

@@ -129,3 +129,21 @@ async function stopGroup(child: ChildProcess): Promise<void> {
   await exited
   clearTimeout(forced)
 }
+
+export interface Settled {
+  ok: boolean
+  value: unknown
+}
+
+/** Calls a shell command through the page's `window.__COFFERMASTER_IPC__`; a rejection is a value. */
+export function invokeShell(shell: RunningShell, command: string, args?: unknown): Promise<Settled> {
+  return shell.page.evaluate(
+    (name, payload) =>
+      (window as any).__COFFERMASTER_IPC__.invoke(name, payload).then(
+        (value: unknown) => ({ ok: true, value }),
+        (reason: unknown) => ({ ok: false, value: reason }),
+      ),
+    command,
+    args,
+  )
+}
