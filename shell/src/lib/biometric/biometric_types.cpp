@@ -1,23 +1,14 @@
 #include "biometric_types.h"
 
+#include <array>
+
 namespace coffermaster::shell {
 
 QString availabilityCode(Availability availability) {
-  switch (availability) {
-  case Availability::Available:
-    return QStringLiteral("available");
-  case Availability::Unsigned:
-    return QStringLiteral("unsigned");
-  case Availability::NoBiometry:
-    return QStringLiteral("no_biometry");
-  case Availability::NotEnrolled:
-    return QStringLiteral("not_enrolled");
-  case Availability::LockedOut:
-    return QStringLiteral("locked_out");
-  case Availability::Unsupported:
-    break;
-  }
-  return QStringLiteral("unsupported");
+  // Indexed by the availability's value.
+  static constexpr std::array<const char *, 6> codes{"available",    "unsigned",   "no_biometry",
+                                                     "not_enrolled", "locked_out", "unsupported"};
+  return QString::fromLatin1(codes.at(static_cast<std::size_t>(availability)));
 }
 
 QString BiometricError::rejectionText() const {
