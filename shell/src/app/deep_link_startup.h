@@ -1,8 +1,8 @@
 #pragma once
 // Deep links reach the shell in two ways: as arguments of this process's own launch, and as
 // arguments of a later launch that the single-instance listener forwards. A forwarded launch
-// is handled like the Windows shell does it: its deep links first, then the window comes to the
-// front (also when it brought no link at all).
+// is handled in two steps: its deep links first, then the window comes to the front (also when
+// the launch brought no link at all).
 
 #include <QStringList>
 
