@@ -1,7 +1,7 @@
 import { createHash } from 'node:crypto'
 import { existsSync, readFileSync } from 'node:fs'
 import { expect, test } from '@playwright/test'
-import { startShell } from '../support/shellProcess'
+import { invokeShell, startShell } from '../support/shellProcess'
 import { startReleaseHost, type ReleaseHost } from '../support/updaterFeed'
 import { startUpdatableShell, type UpdatableShell } from '../support/updaterShell'
 
@@ -10,12 +10,7 @@ const digest = (path: string) => createHash('sha256').update(readFileSync(path))
 test('a shell built without a feed answers every check unconfigured', async () => {
   const shell = await startShell()
   try {
-    const answers = await shell.page.evaluate(async () => {
-      const ipc = (window as any).__COFFERMASTER_IPC__
-      const settle = (promise: Promise<unknown>) =>
-        promise.then((value) => ({ ok: true, value }), (value) => ({ ok: false, value }))
-      return { check: await settle(ipc.invoke('update_check', {})), install: await settle(ipc.invoke('update_install', {})) }
-    })
+    const answers = { check: await invokeShell(shell, 'update_check'), install: await invokeShell(shell, 'update_install') }
     expect(answers).toEqual({
       check: { ok: true, value: { state: 'unconfigured' } },
       install: { ok: false, value: 'no_update' },
