@@ -5,7 +5,6 @@
 #include "clipboard_clear/clipboard_commands.h"
 #include "clipboard_system.h"
 #include "deep_link/deep_link_commands.h"
-
 #include "server_address/server_address_commands.h"
 #include "updater_commands.h"
 
@@ -32,7 +31,6 @@ CommandTable buildCommandTable(ShellContext &context, const PageLog &pageLog) {
   addBiometricCommands(table, makePlatformBiometricBackend());
   addServerAddressCommands(table, context.configFolder);
   addUpdaterCommands(table);
-  (void)context;
   return table;
 }
 
