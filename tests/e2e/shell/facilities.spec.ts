@@ -2,9 +2,7 @@ import { chmodSync, mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { expect, test } from '@playwright/test'
-import { startShell, type RunningShell } from '../support/shellProcess'
-
-type Settled = { ok: boolean; value: unknown }
+import { invokeShell, startShell, type RunningShell } from '../support/shellProcess'
 
 test.describe('the facilities the page may use', () => {
   let shell: RunningShell
@@ -26,14 +24,7 @@ test.describe('the facilities the page may use', () => {
     rmSync(scratch, { recursive: true, force: true })
   })
 
-  const invoke = (command: string, args?: Record<string, unknown>) =>
-    shell.page.evaluate(
-      ([name, values]) =>
-        (window as any).__COFFERMASTER_IPC__
-          .invoke(name, values)
-          .then((value: unknown) => ({ ok: true, value }), (reason: unknown) => ({ ok: false, value: reason })),
-      [command, args] as const,
-    ) as Promise<Settled>
+  const invoke = (command: string, args?: Record<string, unknown>) => invokeShell(shell, command, args)
 
   test('clipboard: write, write HTML with a text alternative, read and clear', async () => {
     expect(await invoke('plugin:clipboard|write_text', { text: 'kopiert' })).toEqual({ ok: true, value: null })
