@@ -1,0 +1,177 @@
+import { isApiError } from '@/core/api/apiError'
+import type { Item } from '@/core/api/endpoints/wireTypes'
+import { newUuid } from '@/vault/crypto/ids'
+import { isTombstone, ItemConflictError, NotAllowedError, NotFoundError } from '@/vault/errors/appError'
+import type { CollectionKeyEntry } from '@/vault/keys/keyRing'
+import { buildEntryRecord } from '@/vault/records/buildEntryRecord'
+import { isEditableType, type EntryDraft } from '@/vault/records/entryRecord'
+import { sealEntry } from '@/vault/records/sealEntry'
+import type { StoreServices } from './storeServices'
+import type { WriteContext } from './vaultStore'
+import type { VaultMemory } from './vaultMemory'
+import { okEntryView, type EntryView, type OkEntryView } from './views'
+
+const ENTRY_GONE = 'Dieser Eintrag existiert nicht mehr.'
+
+export interface ItemWriteDeps {
+  services: StoreServices
+  memory: VaultMemory
+  runWrite: <T>(operation: (context: WriteContext) => Promise<T>) => Promise<T>
+  requireWritable: (collectionId: string) => CollectionKeyEntry
+  mapConflict: <T>(itemId: string, call: () => Promise<T>) => Promise<T>
+  queueSync: () => void
+  replaceFavorite: (context: WriteContext, oldId: string, newId: string) => Promise<void>
+}
+
+/** Creating, changing, moving, deleting and restoring entries; each seals before it sends. */
+export function createItemWrites(deps: ItemWriteDeps) {
+  const { services, memory, runWrite, requireWritable, mapConflict } = deps
+  const { api, database } = services
+
+  function finish(): void {
+    memory.publish()
+    deps.queueSync()
+  }
+
+  function createItem(collectionId: string, draft: EntryDraft): Promise<OkEntryView> {
+    return runWrite(async ({ withKeyRetry, current }) => {
+      requireWritable(collectionId)
+      const record = buildEntryRecord(draft)
+      const id = newUuid()
+      let keyVersion = 0
+      const created = await withKeyRetry(() => {
+        const key = requireWritable(collectionId)
+        keyVersion = key.version
+        return api.createItem(collectionId, id, { key_version: key.version, encrypted_payload: sealEntry(key.key, record, id, collectionId) })
+      })
+      await database.storeItems(created)
+      const view = okEntryView(created, record, created.key_version ?? keyVersion)
+      if (!current()) return view
+      memory.putEntry(view)
+      finish()
+      return view
+    })
+  }
+
+  function editableEntry(itemId: string): OkEntryView {
+    const entry = memory.entriesById.get(itemId)
+    if (!entry) throw new NotFoundError(ENTRY_GONE)
+    if (entry.state.kind !== 'ok') throw new NotAllowedError('Dieser Eintrag ist beschädigt und lässt sich nicht bearbeiten.')
+    return entry as OkEntryView
+  }
+
+  function updateItem(itemId: string, draft: EntryDraft, targetCollectionId?: string): Promise<OkEntryView> {
+    return runWrite(async (context) => {
+      const entry = editableEntry(itemId)
+      const previous = entry.state.payload
+      if (!isEditableType(previous.type)) throw new NotAllowedError('Dieser Eintragstyp wird nicht unterstützt.')
+      if (draft.type !== previous.type) throw new NotAllowedError('Der Typ eines Eintrags lässt sich nicht ändern.')
+      const source = entry.collectionId
+      const target = targetCollectionId ?? source
+      requireWritable(source)
+      if (target !== source) requireWritable(target)
+      const record = buildEntryRecord(draft, previous)
+      if (target === source) {
+        let keyVersion = 0
+        const updated = await mapConflict(itemId, () =>
+          context.withKeyRetry(() => {
+            const key = requireWritable(source)
+            keyVersion = key.version
+            return api.updateItem(itemId, entry.revision, { key_version: key.version, encrypted_payload: sealEntry(key.key, record, itemId, source) })
+          }),
+        )
+        await database.storeItems(updated)
+        const view = okEntryView(updated, record, updated.key_version ?? keyVersion)
+        if (!context.current()) return view
+        memory.putEntry(view)
+        finish()
+        return view
+      }
+      const newId = newUuid()
+      let keyVersion = 0
+      const moved = await mapConflict(itemId, () =>
+        context.withKeyRetry(() => {
+          const key = requireWritable(target)
+          keyVersion = key.version
+          return api.moveItem(itemId, entry.revision, target, {
+            id: newId,
+            key_version: key.version,
+            encrypted_payload: sealEntry(key.key, record, newId, target),
+          })
+        }),
+      )
+      await database.storeItems(moved.tombstone, moved.item)
+      const view = okEntryView(moved.item, record, moved.item.key_version ?? keyVersion)
+      if (!context.current()) return view
+      memory.removeEntry(itemId)
+      memory.putEntry(view)
+      if (memory.favorites.ids.includes(itemId)) {
+        await deps.replaceFavorite(context, itemId, view.id).catch(() => undefined)
+      }
+      finish()
+      return view
+    })
+  }
+
+  function deleteItem(itemId: string): Promise<void> {
+    return runWrite(async ({ current }) => {
+      const entry = memory.entriesById.get(itemId)
+      if (!entry) throw new NotFoundError(ENTRY_GONE)
+      requireWritable(entry.collectionId)
+      const tombstone = await mapConflict(itemId, () => api.deleteItem(itemId, entry.revision))
+      await database.storeItems(tombstone)
+      if (!current()) return
+      memory.removeEntry(itemId)
+      finish()
+    })
+  }
+
+  function restoreItem(collectionId: string, itemId: string): Promise<EntryView> {
+    return runWrite(async ({ current }) => {
+      requireWritable(collectionId)
+      const restored = await api.restoreItem(collectionId, itemId)
+      await database.storeItems(restored)
+      if (current()) {
+        memory.removeEntry(itemId)
+        memory.applyItem(restored)
+        finish()
+      }
+      const view = memory.entriesById.get(restored.id)
+      if (!view) throw new NotFoundError(ENTRY_GONE)
+      return view
+    })
+  }
+
+  function saveAsCopy(collectionId: string, draft: EntryDraft): Promise<OkEntryView> {
+    return createItem(collectionId, { ...draft, title: `${draft.title.trim()} (Kopie)` })
+  }
+
+  /** Takes the server's version after a conflict: shows it, or removes the entry when it is gone. */
+  function acceptCurrent(conflict: ItemConflictError): Promise<EntryView | undefined> {
+    return runWrite(async ({ current }) => {
+      let record: Item | null = conflict.current
+      if (!record) {
+        try {
+          record = await api.getItem(conflict.itemId)
+        } catch (error) {
+          if (!isApiError(error) || error.status !== 404) throw error
+        }
+      }
+      if (!record || isTombstone(record)) {
+        if (record) await database.storeItems(record)
+        if (!current()) return undefined
+        memory.removeEntry(conflict.itemId)
+        memory.publish()
+        return undefined
+      }
+      await database.storeItems(record)
+      if (!current()) return undefined
+      memory.removeEntry(conflict.itemId)
+      memory.applyItem(record)
+      memory.publish()
+      return memory.entriesById.get(record.id)
+    })
+  }
+
+  return { createItem, updateItem, deleteItem, restoreItem, saveAsCopy, acceptCurrent }
+}

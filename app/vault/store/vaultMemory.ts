@@ -1,0 +1,96 @@
+import { shallowRef } from 'vue'
+import type { Collection, Item, PendingGrant } from '@/core/api/endpoints/wireTypes'
+import { applyFavoritesResource, emptyFavorites, type FavoritesResource, type FavoritesState } from '@/vault/favorites/applyFavoritesResource'
+import { isTombstone } from '@/vault/errors/appError'
+import type { KeyRing } from '@/vault/keys/keyRing'
+import { SearchIndex } from '@/vault/search/searchIndex'
+import { decryptCollection, decryptItem, isOkEntry, type CollectionView, type EntryView } from './views'
+
+const collator = new Intl.Collator('de')
+
+function entryTime(entry: EntryView): string {
+  return entry.state.kind === 'ok' ? entry.state.payload.updated_at : entry.serverUpdatedAt
+}
+
+/**
+ * The decrypted vault: maps by id, the search index, favorites and grants. Changes go to the maps;
+ * `publish` builds the sorted lists once per change.
+ */
+export class VaultMemory {
+  readonly collectionsById = new Map<string, CollectionView>()
+  readonly entriesById = new Map<string, EntryView>()
+  readonly index = new SearchIndex()
+  favorites: FavoritesState = emptyFavorites
+  pendingGrants: PendingGrant[] = []
+
+  readonly collections = shallowRef<CollectionView[]>([])
+  readonly entries = shallowRef<EntryView[]>([])
+  readonly favoriteIds = shallowRef<readonly string[]>([])
+  readonly grants = shallowRef<PendingGrant[]>([])
+
+  constructor(private readonly ring: KeyRing) {}
+
+  clear(): void {
+    this.collectionsById.clear()
+    this.entriesById.clear()
+    this.index.clear()
+    this.favorites = emptyFavorites
+    this.pendingGrants = []
+  }
+
+  publish(): void {
+    this.collections.value = [...this.collectionsById.values()].sort(
+      (a, b) => Number(b.isPersonal) - Number(a.isPersonal) || collator.compare(a.state.name, b.state.name),
+    )
+    this.entries.value = [...this.entriesById.values()].sort((a, b) => {
+      const byTime = entryTime(b).localeCompare(entryTime(a))
+      return byTime !== 0 ? byTime : a.id < b.id ? -1 : a.id > b.id ? 1 : 0
+    })
+    this.favoriteIds.value = this.favorites.ids
+    this.grants.value = this.pendingGrants
+  }
+
+  /** Drops a collection with its entries, their search texts and its key. */
+  dropCollection(id: string): void {
+    this.collectionsById.delete(id)
+    this.dropEntriesOf(id)
+    this.ring.dropCollectionKey(id)
+  }
+
+  dropEntriesOf(collectionId: string): void {
+    for (const entry of [...this.entriesById.values()]) if (entry.collectionId === collectionId) this.removeEntry(entry.id)
+  }
+
+  applyCollection(resource: Collection): CollectionView {
+    const previous = this.collectionsById.get(resource.id)
+    const view = decryptCollection(resource, this.ring)
+    this.collectionsById.set(view.id, view)
+    if (view.state.kind !== 'ok') this.dropEntriesOf(view.id)
+    else if (previous && previous.state.name !== view.state.name) this.index.renameCollection(view.id, view.state.name)
+    return view
+  }
+
+  putEntry(entry: EntryView): void {
+    this.entriesById.set(entry.id, entry)
+    if (isOkEntry(entry)) this.index.put(entry, this.collectionsById.get(entry.collectionId)?.state.name ?? '')
+    else this.index.remove(entry.id)
+  }
+
+  removeEntry(id: string): void {
+    this.entriesById.delete(id)
+    this.index.remove(id)
+  }
+
+  /** A record older than the one in memory never replaces it, tombstones included. */
+  applyItem(resource: Item): void {
+    const current = this.entriesById.get(resource.id)
+    if (current && current.revision > resource.revision) return
+    if (isTombstone(resource)) this.removeEntry(resource.id)
+    else this.putEntry(decryptItem(resource, this.ring))
+  }
+
+  applyFavorites(resource: FavoritesResource | null): void {
+    const identity = this.ring.require()
+    this.favorites = applyFavoritesResource(this.favorites, resource, identity.favoritesKey, identity.userId)
+  }
+}

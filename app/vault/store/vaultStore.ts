@@ -1,0 +1,193 @@
+import { defineStore } from 'pinia'
+import { computed, ref } from 'vue'
+import { isApiError } from '@/core/api/apiError'
+import type { Item } from '@/core/api/endpoints/wireTypes'
+import { ItemConflictError, LockedError, NotAllowedError, NotFoundError, OfflineError } from '@/vault/errors/appError'
+import { storeServices } from './storeServices'
+import { VaultMemory } from './vaultMemory'
+import { applyAnswerToMemory, fetchChanges, isNetworkFailure, syncFailureMessage, yieldToEventLoop } from './vaultSync'
+import { SerialQueue } from './serialQueue'
+import { createVaultReads } from './vaultReads'
+import { createItemWrites } from './itemWrites'
+import { createFavoriteWrites } from './favoriteWrites'
+
+export type SyncState = 'idle' | 'syncing' | 'offline' | 'error'
+
+/** What write operations get from the pipeline. */
+export interface WriteContext {
+  /** Syncs from inside the pipeline (never queued, so it cannot wait on itself). */
+  sync: () => Promise<boolean>
+  /** Runs a server call; a `key_version_mismatch` syncs and runs it once more. */
+  withKeyRetry: <T>(call: () => Promise<T>) => Promise<T>
+  /** False once the store was reset after the operation started. */
+  current: () => boolean
+}
+
+const YIELD_EVERY = 400
+
+export const useVaultStore = defineStore('vault', () => {
+  const services = storeServices()
+  const { database, keyRing } = services
+  const memory = new VaultMemory(keyRing)
+  const queue = new SerialQueue()
+  let generation = 0
+
+  const syncState = ref<SyncState>('idle')
+  const lastSyncedAt = ref<number | null>(null)
+  const lastError = ref<string | null>(null)
+  const ready = ref(false)
+
+  async function hydrate(): Promise<void> {
+    keyRing.require()
+    const started = generation
+    const local = await database.readVault()
+    if (started !== generation) return
+    memory.clear()
+    for (const collection of local.collections) memory.applyCollection(collection)
+    for (let i = 0; i < local.items.length; i++) {
+      memory.applyItem(local.items[i]!)
+      if ((i + 1) % YIELD_EVERY === 0) {
+        await yieldToEventLoop()
+        if (started !== generation) return
+      }
+    }
+    memory.applyFavorites(local.favorites)
+    memory.pendingGrants = local.pendingGrants
+    memory.publish()
+    ready.value = true
+  }
+
+  async function runSync(): Promise<boolean> {
+    if (!keyRing.isOpen) return false
+    const started = generation
+    const databaseEpoch = database.epoch
+    const current = () => started === generation
+    syncState.value = 'syncing'
+    try {
+      const { answer, fullSync } = await fetchChanges(services)
+      // A late answer after a lock still reaches the local copy (the next unlock reads it), but
+      // never a database that a sign-out deleted meanwhile: that would bring the data back.
+      if (database.epoch !== databaseEpoch) return false
+      await database.applySync(answer, fullSync)
+      if (!current()) return false
+      if (!(await applyAnswerToMemory(memory, answer, fullSync, current))) return false
+      syncState.value = 'idle'
+      lastSyncedAt.value = services.now()
+      lastError.value = null
+      ready.value = true
+      return true
+    } catch (error) {
+      if (current()) {
+        syncState.value = isNetworkFailure(error) ? 'offline' : 'error'
+        lastError.value = isNetworkFailure(error) ? null : syncFailureMessage(error)
+      }
+      return false
+    }
+  }
+
+  function syncNow(): Promise<boolean> {
+    return queue.enqueueSync(runSync)
+  }
+
+  async function withKeyRetry<T>(call: () => Promise<T>): Promise<T> {
+    try {
+      return await call()
+    } catch (error) {
+      if (!isApiError(error) || error.code !== 'key_version_mismatch') throw error
+      await runSync()
+      return call()
+    }
+  }
+
+  /** Every write goes through here: one at a time, behind earlier writes and syncs. */
+  function runWrite<T>(operation: (context: WriteContext) => Promise<T>): Promise<T> {
+    return queue.enqueue(async () => {
+      if (!keyRing.isOpen) throw new LockedError()
+      const started = generation
+      const current = () => started === generation
+      try {
+        const result = await operation({ sync: runSync, withKeyRetry, current })
+        if (current() && syncState.value === 'offline') syncState.value = 'idle'
+        return result
+      } catch (error) {
+        if (!isNetworkFailure(error)) throw error
+        if (current()) syncState.value = 'offline'
+        throw new OfflineError()
+      }
+    })
+  }
+
+  function reset(): void {
+    generation++
+    memory.clear()
+    memory.publish()
+    ready.value = false
+    syncState.value = 'idle'
+    lastError.value = null
+  }
+
+  const reads = createVaultReads(memory, keyRing)
+
+  function requireWritable(collectionId: string) {
+    const collection = memory.collectionsById.get(collectionId)
+    if (!collection) throw new NotFoundError('Diese Collection existiert nicht.')
+    if (!reads.canWrite(collectionId)) throw new NotAllowedError()
+    const key = keyRing.collectionKey(collectionId)
+    if (!key) throw new NotAllowedError()
+    return key
+  }
+
+  function requireManageable(collectionId: string) {
+    if (!memory.collectionsById.get(collectionId)) throw new NotFoundError('Diese Collection existiert nicht.')
+    if (!reads.canManage(collectionId)) throw new NotAllowedError()
+    const key = keyRing.collectionKey(collectionId)
+    if (!key) throw new NotAllowedError()
+    return key
+  }
+
+  /** A `revision_conflict` on an item call becomes the conflict of that item. */
+  async function mapConflict<T>(itemId: string, call: () => Promise<T>): Promise<T> {
+    try {
+      return await call()
+    } catch (error) {
+      if (isApiError(error) && error.code === 'revision_conflict') {
+        const current = (error.details?.current as Item | null | undefined) ?? null
+        throw new ItemConflictError(itemId, current)
+      }
+      throw error
+    }
+  }
+
+  const favorites = createFavoriteWrites({ services, memory, runWrite })
+  const items = createItemWrites({
+    services,
+    memory,
+    runWrite,
+    requireWritable,
+    mapConflict,
+    queueSync: () => void syncNow(),
+    replaceFavorite: favorites.replaceFavorite,
+  })
+
+  return {
+    syncState: computed(() => syncState.value),
+    online: computed(() => syncState.value !== 'offline'),
+    lastSyncedAt: computed(() => lastSyncedAt.value),
+    lastError: computed(() => lastError.value),
+    ready: computed(() => ready.value),
+    ...reads,
+    hydrate,
+    syncNow,
+    reset,
+    runWrite,
+    requireWritable,
+    requireManageable,
+    ...items,
+    setFavorite: favorites.setFavorite,
+    toggleFavorite: favorites.toggleFavorite,
+    /** The search index as it stands; the library's query language reads it. */
+    searchIndex: memory.index,
+  }
+})
+
+export type VaultStore = ReturnType<typeof useVaultStore>

@@ -1,0 +1,126 @@
+import { describe, expect, it } from 'vitest'
+import type { SyncAnswer } from '@/core/api/endpoints/sync'
+import { createDevice } from './testing/vaultTestBed'
+import { collectionFor, openRing, strangerPublicKey, syncAnswer } from './testing/vaultFixtures'
+import { errorAnswer, routedFetch, type RouteAnswer } from './testing/routedFetch'
+import { useVaultStore } from './vaultStore'
+
+/** A device whose server answers syncs from a script, one answer per request (the last repeats). */
+async function deviceWithSyncs(...answers: ((since: number) => RouteAnswer)[]) {
+  const seen: number[] = []
+  const server = routedFetch({
+    'GET /sync': (request) => {
+      const since = Number(request.query.get('since'))
+      seen.push(since)
+      const next = answers.length > 1 ? answers.shift()! : answers[0]!
+      return next(since)
+    },
+  })
+  const device = await createDevice(server.fetch)
+  const publicKey = openRing(device.services.keyRing)
+  return { ...device, publicKey, seen, vault: device.vault() }
+}
+
+const titles = (vault: ReturnType<typeof useVaultStore>) =>
+  vault.entries.map((e) => (e.state.kind === 'ok' ? e.state.payload.title : `damaged:${e.state.reason}`)).sort()
+
+describe('synchronising the vault', () => {
+  it('starts with a full sync that replaces local data, then continues from the stored cursor', async () => {
+    let answer: SyncAnswer = syncAnswer()
+    const device = await deviceWithSyncs(() => ({ body: answer }))
+    const personal = collectionFor(device.publicKey, 'Privat', { personal: true })
+    const stale = collectionFor(device.publicKey, 'Alt')
+    await device.services.database.applySync(syncAnswer({ revision: 0, collections: [stale.resource()], items: [stale.item('alt')] }), false)
+    answer = syncAnswer({ revision: 7, collections: [personal.resource()], items: [personal.item('Bank')] })
+    await expect(device.vault.syncNow()).resolves.toBe(true)
+    answer = syncAnswer({ revision: 9, items: [personal.item('Mail')] })
+    await device.vault.syncNow()
+    expect(device.seen).toEqual([0, 7])
+    expect(titles(device.vault)).toEqual(['Bank', 'Mail'])
+    const local = await device.services.database.readVault()
+    expect([local.collections.map((c) => c.id), local.items.length, local.revision]).toEqual([[personal.id], 2, 9])
+    expect(device.vault.syncState).toBe('idle')
+  })
+
+  it('restarts from 0 when the server no longer knows the cursor, and fails when it refuses 0 too', async () => {
+    const device = await deviceWithSyncs((since) => (since === 0 ? { body: syncAnswer({ revision: 3 }) } : errorAnswer(410, 'sync_cursor_invalid')))
+    const c = collectionFor(device.publicKey, 'Privat')
+    await device.services.database.applySync(syncAnswer({ revision: 5, collections: [c.resource()], items: [c.item('weg')] }), false)
+    await expect(device.vault.syncNow()).resolves.toBe(true)
+    expect(device.seen).toEqual([5, 0])
+    expect((await device.services.database.readVault()).items).toEqual([])
+
+    const refusing = await deviceWithSyncs(() => errorAnswer(410, 'sync_cursor_invalid'))
+    await expect(refusing.vault.syncNow()).resolves.toBe(false)
+    expect([refusing.vault.syncState, refusing.vault.lastError, refusing.seen]).toEqual(['error', 'sync_cursor_invalid', [0]])
+  })
+
+  it('keeps a newer local revision over an older incoming one, in the database and in memory', async () => {
+    let answer: SyncAnswer = syncAnswer()
+    const device = await deviceWithSyncs(() => ({ body: answer }))
+    const c = collectionFor(device.publicKey, 'Privat')
+    const id = crypto.randomUUID()
+    answer = syncAnswer({ revision: 2, collections: [c.resource()], items: [c.item('neu', { id, revision: 5 })] })
+    await device.vault.syncNow()
+    answer = syncAnswer({ revision: 3, items: [c.item('alt', { id, revision: 4 })] })
+    await device.vault.syncNow()
+    expect(titles(device.vault)).toEqual(['neu'])
+    expect((await device.services.database.readVault()).items.map((i) => i.revision)).toEqual([5])
+  })
+
+  it('empties pending collections, drops removed ones with their key, and marks unreadable ones damaged', async () => {
+    let answer: SyncAnswer = syncAnswer()
+    const device = await deviceWithSyncs(() => ({ body: answer }))
+    const ring = device.services.keyRing
+    const shared = collectionFor(device.publicKey, 'Geteilt')
+    const gone = collectionFor(device.publicKey, 'Weg')
+    const foreign = collectionFor(strangerPublicKey(), 'Fremd')
+    const fine = collectionFor(device.publicKey, 'Gut')
+    answer = syncAnswer({
+      revision: 1,
+      collections: [shared.resource(), gone.resource(), foreign.resource(), fine.resource()],
+      items: [shared.item('s'), gone.item('g'), foreign.item('f'), fine.item('ok')],
+    })
+    await device.vault.syncNow()
+    expect(device.vault.collectionById(foreign.id)?.state.kind).toBe('damaged')
+    expect(titles(device.vault)).toEqual(['damaged:decrypt_failed', 'g', 'ok', 's'])
+
+    answer = syncAnswer({ revision: 2, collections: [shared.resource({ my_status: 'pending', my_wrapped_key: null })], removed_collection_ids: [gone.id] })
+    await device.vault.syncNow()
+    expect(device.vault.collectionById(shared.id)?.state).toMatchObject({ kind: 'pending', name: 'Neue geteilte Collection' })
+    expect(device.vault.collectionById(gone.id)).toBeUndefined()
+    expect([ring.collectionKey(gone.id), ring.collectionKey(shared.id)]).toEqual([undefined, undefined])
+    expect(titles(device.vault)).toEqual(['damaged:decrypt_failed', 'ok'])
+    expect((await device.services.database.readVault()).items.map((i) => i.collection_id).sort()).toEqual([foreign.id, fine.id].sort())
+    expect(device.vault.hasPendingCollections).toBe(true)
+  })
+
+  it('writes an answer that arrives after a reset to the database only; the next hydrate shows it', async () => {
+    let release!: () => void
+    const gate = new Promise<void>((resolve) => (release = resolve))
+    const device = await deviceWithSyncs(() => ({ body: syncAnswer() }))
+    const c = collectionFor(device.publicKey, 'Privat')
+    const server = routedFetch({
+      'GET /sync': async () => {
+        await gate
+        return { body: syncAnswer({ revision: 4, collections: [c.resource()], items: [c.item('spät')] }) }
+      },
+    })
+    device.services.client.setFetch(server.fetch)
+    const running = device.vault.syncNow()
+    await Promise.resolve()
+    device.vault.reset()
+    release()
+    await expect(running).resolves.toBe(false)
+    expect(device.vault.entries).toEqual([])
+    await device.vault.hydrate()
+    expect(titles(device.vault)).toEqual(['spät'])
+  })
+
+  it('reports a network failure as offline without throwing', async () => {
+    const device = await deviceWithSyncs(() => new TypeError('Failed to fetch'))
+    await expect(device.vault.syncNow()).resolves.toBe(false)
+    expect([device.vault.syncState, device.vault.online]).toEqual(['offline', false])
+  })
+})
+

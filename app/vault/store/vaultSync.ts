@@ -1,0 +1,58 @@
+import { isApiError } from '@/core/api/apiError'
+import type { SyncAnswer } from '@/core/api/endpoints/sync'
+import type { StoreServices } from './storeServices'
+import type { VaultMemory } from './vaultMemory'
+
+export const SYNC_FAILED_MESSAGE = 'Synchronisierung fehlgeschlagen.'
+const YIELD_EVERY = 400
+
+export function yieldToEventLoop(): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, 0))
+}
+
+/** Asks the server for everything since the stored cursor; a cursor it no longer knows restarts from 0. */
+export async function fetchChanges(services: StoreServices): Promise<{ answer: SyncAnswer; fullSync: boolean }> {
+  const cursor = await services.database.readRevision()
+  try {
+    return { answer: await services.api.sync(cursor), fullSync: cursor === 0 }
+  } catch (error) {
+    if (!isApiError(error) || error.code !== 'sync_cursor_invalid' || cursor === 0) throw error
+    await services.database.clearVault()
+    return { answer: await services.api.sync(0), fullSync: true }
+  }
+}
+
+/**
+ * The same answer applied to memory, in the order the local database got it. Yields every 400
+ * items and gives up (false) as soon as `current()` says the store was reset meanwhile.
+ */
+export async function applyAnswerToMemory(
+  memory: VaultMemory,
+  answer: SyncAnswer,
+  fullSync: boolean,
+  current: () => boolean,
+): Promise<boolean> {
+  if (fullSync) for (const id of [...memory.collectionsById.keys()]) memory.dropCollection(id)
+  for (const id of answer.removed_collection_ids) memory.dropCollection(id)
+  for (const collection of answer.collections) memory.applyCollection(collection)
+  for (const id of answer.full_collection_ids) memory.dropEntriesOf(id)
+  for (let i = 0; i < answer.items.length; i++) {
+    memory.applyItem(answer.items[i]!)
+    if ((i + 1) % YIELD_EVERY === 0) {
+      await yieldToEventLoop()
+      if (!current()) return false
+    }
+  }
+  memory.applyFavorites(answer.favorites)
+  memory.pendingGrants = answer.pending_grants ?? []
+  memory.publish()
+  return true
+}
+
+export function isNetworkFailure(error: unknown): boolean {
+  return isApiError(error) && error.code === 'network_error'
+}
+
+export function syncFailureMessage(error: unknown): string {
+  return isApiError(error) ? error.message : SYNC_FAILED_MESSAGE
+}
