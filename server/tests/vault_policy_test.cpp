@@ -1,4 +1,5 @@
-// Configured periods: a restore after the restore window and a session after its idle period.
+// Configured policy: a restore after the restore window, a session after its idle period, the
+// body limit and the browser origins besides the shell's.
 #include <gtest/gtest.h>
 
 #include "api_client.h"
@@ -48,6 +49,25 @@ TEST(VaultPolicy, ASessionIdleForItsPeriodIsOver) {
   const auto answer = api->get("/account", grant["token"]);
   EXPECT_EQ(answer.status, 401) << answer;
   EXPECT_EQ(answer.code(), "unauthenticated");
+}
+
+TEST(VaultPolicy, BodiesBeyondTheLimitAndForeignOriginsAreRefused) {
+  TempDir dir;
+  ServerProcess server({"--data", (dir.path() / "var").string(), "--config",
+                        writeTestConfig(dir.path().string(), {{"max_body_bytes", 2048},
+                                                              {"allowed_origins", {"https://vault.example"}}})});
+  ApiClient api(server.host(), server.port());
+  const auto large = api.post("/auth/prelogin", {{"email", std::string(4096, 'a') + "@example.test"}});
+  EXPECT_EQ(large.status, 413) << large;
+  EXPECT_EQ(large.code(), "payload_too_large");
+
+  const httplib::Headers configured{{"Origin", "https://vault.example"}, {"Access-Control-Request-Method", "PUT"}};
+  const auto preflight = api.send("OPTIONS", "/items/x", nullptr, {}, configured);
+  EXPECT_EQ(preflight.status, 204) << preflight;
+  const auto simple = api.send("GET", "/setup/status", nullptr, {}, {{"Origin", "https://vault.example"}});
+  EXPECT_EQ(simple.headers.find("Access-Control-Allow-Origin")->second, "https://vault.example");
+  const auto foreign = api.send("OPTIONS", "/items/x", nullptr, {}, {{"Origin", "https://other.example"}});
+  EXPECT_EQ(foreign.status, 403) << foreign;
 }
 
 } // namespace
