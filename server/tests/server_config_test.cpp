@@ -10,7 +10,11 @@ TEST(ServerConfig, ReadsEveryMemberAndKeepsDefaultsForTheRest) {
     "clients": {"desktop": {"latest_version": "2.1.0", "min_version": "2.0.1"}},
     "release_notes_url": "https://vault.example/notes",
     "allowed_origins": ["https://vault.example"],
-    "max_body_bytes": 2048
+    "max_body_bytes": 2048,
+    "kdf_defaults": {"algorithm": "argon2id13", "opslimit": 1, "memlimit": 8388608},
+    "session_idle_days": 0.5,
+    "restore_window_days": 7,
+    "rate_limit": {"per_email": 5}
   })");
   ASSERT_TRUE(load.config) << load.error;
   EXPECT_EQ(load.config->clients.at("desktop").latestVersion, "2.1.0");
@@ -18,12 +22,28 @@ TEST(ServerConfig, ReadsEveryMemberAndKeepsDefaultsForTheRest) {
   EXPECT_EQ(load.config->releaseNotesUrl, "https://vault.example/notes");
   EXPECT_EQ(load.config->allowedOrigins, std::vector<std::string>{"https://vault.example"});
   EXPECT_EQ(load.config->maxBodyBytes, 2048u);
+  EXPECT_EQ(load.config->kdfDefaults.opslimit, 1);
+  EXPECT_EQ(load.config->sessionIdleMillis, kDayMillis / 2);
+  EXPECT_EQ(load.config->restoreWindowMillis, 7 * kDayMillis);
+  EXPECT_EQ(load.config->tombstoneRetentionMillis, 90 * kDayMillis);
+  EXPECT_EQ(load.config->rateLimit.perEmail, 5);
+  EXPECT_EQ(load.config->rateLimit.perAddress, 60);
+}
+
+TEST(ServerConfig, DefaultsPrescribeProductionKeyDerivation) {
+  const ServerConfig config;
+  EXPECT_EQ(config.kdfDefaults.toJson(),
+            (nlohmann::json{{"algorithm", "argon2id13"}, {"opslimit", 3}, {"memlimit", 64 * 1024 * 1024}}));
+  EXPECT_EQ(config.sessionIdleMillis, 30 * kDayMillis);
+  EXPECT_EQ(config.restoreWindowMillis, 30 * kDayMillis);
 }
 
 TEST(ServerConfig, RefusesIllFormedMembersWithAReason) {
   for (const char *text : {"[]", "{", R"({"clients": {"web": {"latest_version": 2}}})",
                            R"({"allowed_origins": "https://x"})", R"({"max_body_bytes": -5})",
-                           R"({"release_notes_url": 7})"}) {
+                           R"({"release_notes_url": 7})", R"({"kdf_defaults": {"algorithm": "argon2id13", "opslimit": 0, "memlimit": 8388608}})",
+                           R"({"session_idle_days": -1})", R"({"restore_window_days": 100})",
+                           R"({"rate_limit": {"per_address": 0}})"}) {
     const auto load = parseServerConfig(text);
     EXPECT_FALSE(load.config) << text;
     EXPECT_FALSE(load.error.empty()) << text;

@@ -2,6 +2,8 @@
 // personal collection, and every malformed member is refused before anything is written.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "api_client.h"
 #include "server_process.h"
 #include "temp_dir.h"
@@ -61,6 +63,30 @@ TEST_F(SetupApi, FirstAccountBecomesAdministratorWithItsPersonalCollection) {
   const auto again = m_api->post("/setup", bob.setupBundle());
   EXPECT_EQ(again.status, 409) << again;
   EXPECT_EQ(again.code(), "setup_already_completed");
+}
+
+TEST_F(SetupApi, OfConcurrentSetupsExactlyOneSucceeds) {
+  std::vector<TestIdentity> people;
+  for (int i = 0; i < 4; ++i) {
+    people.push_back(TestIdentity::create("P" + std::to_string(i), "p" + std::to_string(i) + "@example.test", "pw"));
+  }
+  std::vector<ApiAnswer> answers(people.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < people.size(); ++i) {
+    threads.emplace_back([&, i, bundle = people[i].setupBundle()] {
+      answers[i] = ApiClient(m_server->host(), m_server->port()).post("/setup", bundle);
+    });
+  }
+  for (auto &thread : threads) thread.join();
+  int created = 0;
+  for (const auto &answer : answers) {
+    if (answer.status == 201) {
+      ++created;
+    } else {
+      EXPECT_EQ(answer.code(), "setup_already_completed") << answer;
+    }
+  }
+  EXPECT_EQ(created, 1);
 }
 
 struct BundleFault {
