@@ -61,9 +61,13 @@ export class NotFoundError extends AppError {
   }
 }
 
-/** Key rotation gave up; `code` tells why (set by the rotation). */
+/** Key rotation gave up; nothing was changed on the server. */
 export class RotationError extends AppError {
   override name = 'RotationError'
+
+  constructor(message = 'Schlüssel konnte nicht erneuert werden. Es wurde nichts geändert.') {
+    super('rotation_failed', message)
+  }
 }
 
 /**

@@ -234,6 +234,14 @@ export class LocalDatabase {
   async storeVerifiedKey(record: VerifiedKey): Promise<void> {
     await this.put('verified_keys', record)
   }
+
+  async removeVerifiedKey(userId: string): Promise<void> {
+    const database = await this.open()
+    await transact(database, ['verified_keys'], 'readwrite', (tx) => {
+      tx.objectStore('verified_keys').delete(userId)
+      return () => undefined
+    })
+  }
 }
 
 /** A tombstone deletes; a live record replaces the stored one unless that one is newer. */

@@ -3,6 +3,7 @@ import type { Collection, Item, PendingGrant } from '@/core/api/endpoints/wireTy
 import { applyFavoritesResource, emptyFavorites, type FavoritesResource, type FavoritesState } from '@/vault/favorites/applyFavoritesResource'
 import { isTombstone } from '@/vault/errors/appError'
 import type { KeyRing } from '@/vault/keys/keyRing'
+import type { VerifiedKey } from './localDatabase'
 import { SearchIndex } from '@/vault/search/searchIndex'
 import { decryptCollection, decryptItem, isOkEntry, type CollectionView, type EntryView } from './views'
 
@@ -22,6 +23,8 @@ export class VaultMemory {
   readonly index = new SearchIndex()
   favorites: FavoritesState = emptyFavorites
   pendingGrants: PendingGrant[] = []
+  /** Public keys this user confirmed by comparing key-check codes, by user id. */
+  readonly verifiedKeys = new Map<string, VerifiedKey>()
 
   readonly collections = shallowRef<CollectionView[]>([])
   readonly entries = shallowRef<EntryView[]>([])
@@ -36,6 +39,7 @@ export class VaultMemory {
     this.index.clear()
     this.favorites = emptyFavorites
     this.pendingGrants = []
+    this.verifiedKeys.clear()
   }
 
   publish(): void {

@@ -10,6 +10,8 @@ import { SerialQueue } from './serialQueue'
 import { createVaultReads } from './vaultReads'
 import { createItemWrites } from './itemWrites'
 import { createFavoriteWrites } from './favoriteWrites'
+import { createCollectionWrites } from './collectionWrites'
+import { completePendingGrants } from '@/vault/sharing/completePendingGrants'
 
 export type SyncState = 'idle' | 'syncing' | 'offline' | 'error'
 
@@ -40,9 +42,11 @@ export const useVaultStore = defineStore('vault', () => {
   async function hydrate(): Promise<void> {
     keyRing.require()
     const started = generation
+    const verified = await database.readVerifiedKeys()
     const local = await database.readVault()
     if (started !== generation) return
     memory.clear()
+    for (const record of verified) memory.verifiedKeys.set(record.user_id, record)
     for (const collection of local.collections) memory.applyCollection(collection)
     for (let i = 0; i < local.items.length; i++) {
       memory.applyItem(local.items[i]!)
@@ -57,7 +61,8 @@ export const useVaultStore = defineStore('vault', () => {
     ready.value = true
   }
 
-  async function runSync(): Promise<boolean> {
+  /** Up to three rounds: pending grants are attempted in the first two, each success syncs again. */
+  async function runSync(round = 1): Promise<boolean> {
     if (!keyRing.isOpen) return false
     const started = generation
     const databaseEpoch = database.epoch
@@ -75,6 +80,15 @@ export const useVaultStore = defineStore('vault', () => {
       lastSyncedAt.value = services.now()
       lastError.value = null
       ready.value = true
+      if (memory.pendingGrants.length > 0 && round < 3) {
+        const outcome = await completePendingGrants(memory.pendingGrants, {
+          api: services.api,
+          keyRing,
+          collectionById: (id) => memory.collectionsById.get(id),
+          verifiedKeys: memory.verifiedKeys,
+        })
+        if (outcome.granted.length > 0 && current()) return runSync(round + 1)
+      }
       return true
     } catch (error) {
       if (current()) {
@@ -86,7 +100,7 @@ export const useVaultStore = defineStore('vault', () => {
   }
 
   function syncNow(): Promise<boolean> {
-    return queue.enqueueSync(runSync)
+    return queue.enqueueSync(() => runSync())
   }
 
   async function withKeyRetry<T>(call: () => Promise<T>): Promise<T> {
@@ -106,7 +120,7 @@ export const useVaultStore = defineStore('vault', () => {
       const started = generation
       const current = () => started === generation
       try {
-        const result = await operation({ sync: runSync, withKeyRetry, current })
+        const result = await operation({ sync: () => runSync(), withKeyRetry, current })
         if (current() && syncState.value === 'offline') syncState.value = 'idle'
         return result
       } catch (error) {
@@ -169,6 +183,19 @@ export const useVaultStore = defineStore('vault', () => {
     replaceFavorite: favorites.replaceFavorite,
   })
 
+  const collectionWrites = createCollectionWrites({ services, memory, runWrite, requireManageable, queueSync: () => void syncNow() })
+
+  async function confirmFingerprint(userId: string, publicKey: string): Promise<void> {
+    const record = { user_id: userId, public_key: publicKey, confirmed_at: new Date(services.now()).toISOString() }
+    await database.storeVerifiedKey(record)
+    memory.verifiedKeys.set(userId, record)
+  }
+
+  async function unconfirmFingerprint(userId: string): Promise<void> {
+    await database.removeVerifiedKey(userId)
+    memory.verifiedKeys.delete(userId)
+  }
+
   return {
     syncState: computed(() => syncState.value),
     online: computed(() => syncState.value !== 'offline'),
@@ -183,6 +210,10 @@ export const useVaultStore = defineStore('vault', () => {
     requireWritable,
     requireManageable,
     ...items,
+    ...collectionWrites,
+    verifiedKeyOf: (userId: string) => memory.verifiedKeys.get(userId),
+    confirmFingerprint,
+    unconfirmFingerprint,
     setFavorite: favorites.setFavorite,
     toggleFavorite: favorites.toggleFavorite,
     /** The search index as it stands; the library's query language reads it. */
