@@ -2,8 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "api_client.h"
-#include "server_process.h"
-#include "temp_dir.h"
+#include "suite_server.h"
 #include "vault_crypto.h"
 
 namespace coffermaster::server {
@@ -15,30 +14,22 @@ using nlohmann::json;
 class AuthApi : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    s_dir = new TempDir();
-    s_server = new ServerProcess({"--data", (s_dir->path() / "var").string(), "--config",
-                                  writeTestConfig(s_dir->path().string())});
-    s_api = new ApiClient(s_server->host(), s_server->port());
-    s_alice = new TestIdentity(TestIdentity::create("Alice", "alice@example.test", "first password"));
+    s_server = std::make_unique<SuiteServer>();
+    s_api = &s_server->api;
+    s_alice = std::make_unique<TestIdentity>(TestIdentity::create("Alice", "alice@example.test", "first password"));
     const auto created = s_api->post("/setup", s_alice->setupBundle());
     ASSERT_EQ(created.status, 201) << created;
   }
-  static void TearDownTestSuite() {
-    delete s_api;
-    delete s_server;
-    delete s_dir;
-    delete s_alice;
-  }
+  static void TearDownTestSuite() { s_server.reset(); }
 
   static std::string login(const std::string &email, const std::string &authHash) {
     const auto answer = s_api->post("/auth/login", {{"email", email}, {"auth_hash", authHash}, {"device_name", "Test"}});
     return answer.status == 200 ? answer.body["token"].get<std::string>() : std::string();
   }
 
-  static inline TempDir *s_dir = nullptr;
-  static inline ServerProcess *s_server = nullptr;
+  static inline std::unique_ptr<SuiteServer> s_server;
   static inline ApiClient *s_api = nullptr;
-  static inline TestIdentity *s_alice = nullptr;
+  static inline std::unique_ptr<TestIdentity> s_alice;
 };
 
 TEST_F(AuthApi, PreloginLooksTheSameForKnownAndUnknownAddresses) {
@@ -156,12 +147,8 @@ TEST_F(AuthApi, OldClientsAreToldToUpdateOnAnyEndpoint) {
 }
 
 TEST(AuthRateLimit, SignInAttemptsBeyondTheLimitWaitWithRetryAfter) {
-  TempDir dir;
-  ServerProcess server({"--data", (dir.path() / "var").string(), "--config",
-                        writeTestConfig(dir.path().string(), {{"rate_limit", {{"window_seconds", 600},
-                                                                              {"per_address", 100},
-                                                                              {"per_email", 3}}}})});
-  ApiClient api(server.host(), server.port());
+  SuiteServer server(json{{"rate_limit", {{"window_seconds", 600}, {"per_address", 100}, {"per_email", 3}}}});
+  ApiClient &api = server.api;
   for (int i = 0; i < 3; ++i) ASSERT_EQ(api.post("/auth/prelogin", {{"email", "eve@example.test"}}).status, 200);
   const auto limited = api.post("/auth/login", {{"email", "eve@example.test"}, {"auth_hash", toBase64Url(randomBytes(32))}});
   ASSERT_EQ(limited.status, 429) << limited;

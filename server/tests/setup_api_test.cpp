@@ -5,8 +5,7 @@
 #include <thread>
 
 #include "api_client.h"
-#include "server_process.h"
-#include "temp_dir.h"
+#include "suite_server.h"
 #include "vault_crypto.h"
 
 namespace coffermaster::server {
@@ -17,15 +16,8 @@ using nlohmann::json;
 
 class SetupApi : public ::testing::Test {
 protected:
-  void SetUp() override {
-    m_server = std::make_unique<ServerProcess>(std::vector<std::string>{
-        "--data", (m_dir.path() / "var").string(), "--config", writeTestConfig(m_dir.path().string())});
-    m_api = std::make_unique<ApiClient>(m_server->host(), m_server->port());
-  }
-
-  TempDir m_dir;
-  std::unique_ptr<ServerProcess> m_server;
-  std::unique_ptr<ApiClient> m_api;
+  SuiteServer m_server;
+  ApiClient *m_api = &m_server.api;
 };
 
 TEST_F(SetupApi, FirstAccountBecomesAdministratorWithItsPersonalCollection) {
@@ -74,7 +66,7 @@ TEST_F(SetupApi, OfConcurrentSetupsExactlyOneSucceeds) {
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < people.size(); ++i) {
     threads.emplace_back([&, i, bundle = people[i].setupBundle()] {
-      answers[i] = ApiClient(m_server->host(), m_server->port()).post("/setup", bundle);
+      answers[i] = ApiClient(m_server.process.host(), m_server.process.port()).post("/setup", bundle);
     });
   }
   for (auto &thread : threads) thread.join();
@@ -102,18 +94,11 @@ void PrintTo(const BundleFault &fault, std::ostream *out) { *out << fault.name; 
 class SetupValidation : public ::testing::TestWithParam<BundleFault> {
 protected:
   static void SetUpTestSuite() {
-    s_dir = new TempDir();
-    s_server = new ServerProcess({"--data", (s_dir->path() / "var").string(), "--config",
-                                  writeTestConfig(s_dir->path().string())});
-    s_api = new ApiClient(s_server->host(), s_server->port());
+    s_server = std::make_unique<SuiteServer>();
+    s_api = &s_server->api;
   }
-  static void TearDownTestSuite() {
-    delete s_api;
-    delete s_server;
-    delete s_dir;
-  }
-  static inline TempDir *s_dir = nullptr;
-  static inline ServerProcess *s_server = nullptr;
+  static void TearDownTestSuite() { s_server.reset(); }
+  static inline std::unique_ptr<SuiteServer> s_server;
   static inline ApiClient *s_api = nullptr;
 };
 

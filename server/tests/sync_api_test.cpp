@@ -6,8 +6,7 @@
 
 #include "api_client.h"
 #include "seed.h"
-#include "server_process.h"
-#include "temp_dir.h"
+#include "suite_server.h"
 #include "vault_crypto.h"
 
 namespace coffermaster::server {
@@ -19,15 +18,12 @@ using nlohmann::json;
 class SyncApi : public ::testing::Test {
 protected:
   void SetUp() override {
-    m_server = std::make_unique<ServerProcess>(
-        std::vector<std::string>{"--data", data().string(), "--config", writeTestConfig(m_dir.path().string())});
-    m_api = std::make_unique<ApiClient>(m_server->host(), m_server->port());
     const auto created = m_api->post("/setup", m_alice.setupBundle());
     ASSERT_EQ(created.status, 201) << created;
     m_aliceToken = created.body["token"];
   }
 
-  std::filesystem::path data() const { return m_dir.path() / "var"; }
+  std::filesystem::path data() const { return m_server.data(); }
 
   json sync(std::int64_t since, const std::string &token) {
     const auto answer = m_api->get("/sync?since=" + std::to_string(since), token);
@@ -51,9 +47,8 @@ protected:
     return result;
   }
 
-  TempDir m_dir;
-  std::unique_ptr<ServerProcess> m_server;
-  std::unique_ptr<ApiClient> m_api;
+  SuiteServer m_server;
+  ApiClient *m_api = &m_server.api;
   TestIdentity m_alice = TestIdentity::create("Alice", "alice@example.test", "alice password");
   std::string m_aliceToken;
 };

@@ -4,8 +4,7 @@
 
 #include "api_client.h"
 #include "seed.h"
-#include "server_process.h"
-#include "temp_dir.h"
+#include "suite_server.h"
 #include "vault_crypto.h"
 
 namespace coffermaster::server {
@@ -17,12 +16,11 @@ using nlohmann::json;
 class VaultApi : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    s_dir = new TempDir();
-    const auto data = s_dir->path() / "var";
-    s_server = new ServerProcess({"--data", data.string(), "--config", writeTestConfig(s_dir->path().string())});
-    s_api = new ApiClient(s_server->host(), s_server->port());
-    s_alice = new TestIdentity(TestIdentity::create("Alice", "alice@example.test", "alice password"));
-    s_bob = new TestIdentity(TestIdentity::create("Bob", "bob@example.test", "bob password"));
+    s_server = std::make_unique<SuiteServer>();
+    s_api = &s_server->api;
+    const auto data = s_server->data();
+    s_alice = std::make_unique<TestIdentity>(TestIdentity::create("Alice", "alice@example.test", "alice password"));
+    s_bob = std::make_unique<TestIdentity>(TestIdentity::create("Bob", "bob@example.test", "bob password"));
     const auto created = s_api->post("/setup", s_alice->setupBundle());
     ASSERT_EQ(created.status, 201) << created;
     s_aliceToken = created.body["token"];
@@ -34,13 +32,7 @@ protected:
     s_sharedId = createCollection(s_sharedKey, "Team");
     seedMembership(data, s_sharedId, s_bobId, "reader", wrapKey(s_sharedKey, s_bob->publicKey));
   }
-  static void TearDownTestSuite() {
-    delete s_api;
-    delete s_server;
-    delete s_dir;
-    delete s_alice;
-    delete s_bob;
-  }
+  static void TearDownTestSuite() { s_server.reset(); }
 
   static std::string createCollection(const Bytes &key, const std::string &name) {
     const std::string id = newUuid();
@@ -76,11 +68,9 @@ protected:
     return body;
   }
 
-  static inline TempDir *s_dir = nullptr;
-  static inline ServerProcess *s_server = nullptr;
+  static inline std::unique_ptr<SuiteServer> s_server;
   static inline ApiClient *s_api = nullptr;
-  static inline TestIdentity *s_alice = nullptr;
-  static inline TestIdentity *s_bob = nullptr;
+  static inline std::unique_ptr<TestIdentity> s_alice, s_bob;
   static inline std::string s_aliceToken, s_bobToken, s_bobId, s_sharedId;
   static inline Bytes s_sharedKey;
 };

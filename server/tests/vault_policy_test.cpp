@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "api_client.h"
-#include "server_process.h"
-#include "temp_dir.h"
+#include "suite_server.h"
 #include "vault_crypto.h"
 
 namespace coffermaster::server {
@@ -13,20 +12,12 @@ namespace {
 using namespace coffermaster::testing;
 using nlohmann::json;
 
-json startWithSetup(TempDir &dir, const json &config, std::unique_ptr<ServerProcess> &server,
-                    std::unique_ptr<ApiClient> &api, const TestIdentity &identity) {
-  server = std::make_unique<ServerProcess>(std::vector<std::string>{
-      "--data", (dir.path() / "var").string(), "--config", writeTestConfig(dir.path().string(), config)});
-  api = std::make_unique<ApiClient>(server->host(), server->port());
-  return api->post("/setup", identity.setupBundle()).body;
-}
 
 TEST(VaultPolicy, RestoreAfterTheWindowIsExpired) {
-  TempDir dir;
-  std::unique_ptr<ServerProcess> server;
-  std::unique_ptr<ApiClient> api;
+  SuiteServer server(json{{"restore_window_days", 0}});
+  ApiClient *api = &server.api;
   const TestIdentity alice = TestIdentity::create("Alice", "alice@example.test", "alice password");
-  const json grant = startWithSetup(dir, {{"restore_window_days", 0}}, server, api, alice);
+  const json grant = api->post("/setup", alice.setupBundle()).body;
   const std::string token = grant["token"];
   const std::string collection = alice.personalCollectionId;
   const std::string id = newUuid();
@@ -41,22 +32,18 @@ TEST(VaultPolicy, RestoreAfterTheWindowIsExpired) {
 }
 
 TEST(VaultPolicy, ASessionIdleForItsPeriodIsOver) {
-  TempDir dir;
-  std::unique_ptr<ServerProcess> server;
-  std::unique_ptr<ApiClient> api;
+  SuiteServer server(json{{"session_idle_days", 0}});
+  ApiClient *api = &server.api;
   const TestIdentity alice = TestIdentity::create("Alice", "alice@example.test", "alice password");
-  const json grant = startWithSetup(dir, {{"session_idle_days", 0}}, server, api, alice);
+  const json grant = api->post("/setup", alice.setupBundle()).body;
   const auto answer = api->get("/account", grant["token"]);
   EXPECT_EQ(answer.status, 401) << answer;
   EXPECT_EQ(answer.code(), "unauthenticated");
 }
 
 TEST(VaultPolicy, BodiesBeyondTheLimitAndForeignOriginsAreRefused) {
-  TempDir dir;
-  ServerProcess server({"--data", (dir.path() / "var").string(), "--config",
-                        writeTestConfig(dir.path().string(), {{"max_body_bytes", 2048},
-                                                              {"allowed_origins", {"https://vault.example"}}})});
-  ApiClient api(server.host(), server.port());
+  SuiteServer server(json{{"max_body_bytes", 2048}, {"allowed_origins", {"https://vault.example"}}});
+  ApiClient &api = server.api;
   const auto large = api.post("/auth/prelogin", {{"email", std::string(4096, 'a') + "@example.test"}});
   EXPECT_EQ(large.status, 413) << large;
   EXPECT_EQ(large.code(), "payload_too_large");
