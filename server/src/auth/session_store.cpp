@@ -39,20 +39,26 @@ std::optional<Caller> authenticateSession(Database &db, const ServerSecret &secr
   // Only well-formed tokens are hashed; anything else cannot have been issued.
   if (token.size() != 43) return std::nullopt;
   const std::string tokenHash = secret.keyedHash(kTokenPurpose, token);
-  auto lookup = db.prepare(
-      "SELECT s.user_id, u.role, s.last_used_at FROM sessions s JOIN users u ON u.id = s.user_id "
-      "WHERE s.token_hash = ?");
-  lookup.bindBlob(1, tokenHash);
-  if (!lookup.step()) return std::nullopt;
-  Caller caller{lookup.columnText(0), lookup.columnText(1), tokenHash};
-  const std::int64_t lastUsed = lookup.columnInt(2);
+  std::optional<Caller> caller;
+  std::int64_t lastUsed = 0;
+  {
+    auto lookup = db.prepare(
+        "SELECT s.user_id, u.role, s.last_used_at FROM sessions s JOIN users u ON u.id = s.user_id "
+        "WHERE s.token_hash = ?");
+    lookup.bindBlob(1, tokenHash);
+    if (!lookup.step()) return std::nullopt;
+    caller = Caller{lookup.columnText(0), lookup.columnText(1), tokenHash};
+    lastUsed = lookup.columnInt(2);
+  }
   if (nowMillis - lastUsed >= idleMillis) {
     revokeSession(db, tokenHash);
     return std::nullopt;
   }
   if (nowMillis - lastUsed >= kTouchIntervalMillis) {
+    Transaction tx(db);
     db.prepare("UPDATE sessions SET last_used_at = ? WHERE token_hash = ?").bind(1, nowMillis).bindBlob(2, tokenHash).run();
-    db.prepare("UPDATE users SET last_activity_at = ? WHERE id = ?").bind(1, nowMillis).bind(2, caller.userId).run();
+    db.prepare("UPDATE users SET last_activity_at = ? WHERE id = ?").bind(1, nowMillis).bind(2, caller->userId).run();
+    tx.commit();
   }
   return caller;
 }

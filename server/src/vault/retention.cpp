@@ -12,12 +12,17 @@ namespace {
 std::int64_t forget(Database &db, const char *table, const char *timeColumn, std::int64_t cutoff) {
   const std::string where = std::string(" FROM ") + table + " WHERE " + timeColumn + " IS NOT NULL AND " +
                             timeColumn + " <= ?";
-  auto newest = db.prepare("SELECT count(*), max(revision)" + where);
-  newest.bind(1, cutoff);
-  newest.step();
-  const std::int64_t count = newest.columnInt(0);
+  std::int64_t count = 0;
+  std::int64_t newestRevision = 0;
+  {
+    auto newest = db.prepare("SELECT count(*), coalesce(max(revision), 0)" + where);
+    newest.bind(1, cutoff);
+    newest.step();
+    count = newest.columnInt(0);
+    newestRevision = newest.columnInt(1);
+  }
   if (count == 0) return 0;
-  raiseHorizon(db, newest.columnInt(1));
+  raiseHorizon(db, newestRevision);
   db.prepare("DELETE" + where).bind(1, cutoff).run();
   return count;
 }
