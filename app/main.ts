@@ -1,11 +1,8 @@
-import { createApp } from 'vue'
-import App from './App.vue'
-import { detectEnvironment } from './core/platform/environment'
-import { findShellIpc } from './core/platform/shellIpc'
+import './styles/index.css'
+import { createInterimSession } from './core/start/interimSession'
+import { startApp } from './core/start/startApp'
 
-const environment = detectEnvironment()
-
-// Diagnostics go to the shell's error output; a failing log call must never disturb the start.
-findShellIpc()?.invoke('log_frontend', { message: `start server=none kind=${environment}` }).catch(() => {})
-
-createApp(App, { environment }).mount('#app')
+// The session store and the lock wiring join here (`useSession: useSessionStore`, `wireLock`);
+// until then the interim session keeps every visitor signed out.
+const session = createInterimSession()
+void startApp({ useSession: () => session })

@@ -15,8 +15,10 @@ test.describe('the desktop shell', () => {
     await shell.page.waitForSelector('[data-testid=environment]')
     const environment = await shell.page.$eval('[data-testid=environment]', (element) => element.textContent)
     expect(environment).toBe('desktop')
-    expect(await shell.page.title()).toBe('Coffermaster')
-    expect(shell.page.url()).toBe('cmapp://localhost/index.html')
+    // Without a stored server address the page shows the server screen.
+    await shell.page.waitForFunction(() => window.location.pathname === '/server')
+    expect(shell.page.url()).toBe('cmapp://localhost/server')
+    expect(await shell.page.title()).toMatch(/ · Coffermaster$/)
     const policy = await shell.page.$eval('meta[http-equiv="Content-Security-Policy"]', (meta) =>
       meta.getAttribute('content'),
     )
@@ -61,6 +63,6 @@ test.describe('the desktop shell', () => {
       window.location.href = 'https://example.com/'
     })
     await new Promise((resolve) => setTimeout(resolve, 500))
-    expect(shell.page.url()).toBe('cmapp://localhost/index.html')
+    expect(shell.page.url()).toBe('cmapp://localhost/server')
   })
 })

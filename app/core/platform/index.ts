@@ -1,0 +1,8 @@
+export { detectEnvironment, type Environment } from './environment'
+export { findShellIpc, type ShellIpc } from './shellIpc'
+export { detectOsFamily, type OsFamily } from './osFamily'
+export { BiometricError, ServerUrlError, UpdaterError } from './bridgeErrors'
+export { safeExternalUrl } from './safeExternalUrl'
+export { platformBridge, createPlatformBridge, setPlatformBridge } from './bridge'
+export type * from './platformBridge'
+export type { AppMenu, AppSubmenu, AppMenuEntry, ActionableMenuEntry } from './menuModel'

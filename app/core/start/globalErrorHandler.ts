@@ -1,0 +1,13 @@
+import type { App, ComponentPublicInstance } from 'vue'
+import { useAppErrorStore } from '@/library/kit/appErrorStore'
+
+function placeOf(instance: ComponentPublicInstance | null, info: string): string {
+  const name = instance?.$options?.name ?? instance?.$options?.__name
+  return name ? `${name}: ${info}` : info
+}
+
+/** Every error that escapes a view (rendering, handlers, lifecycle) raises the global error bar. */
+export function installGlobalErrorHandler(app: App): void {
+  const appError = useAppErrorStore()
+  app.config.errorHandler = (error, instance, info) => appError.report(error, placeOf(instance, info))
+}

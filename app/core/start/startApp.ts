@@ -1,0 +1,96 @@
+import { createPinia } from 'pinia'
+import { createApp } from 'vue'
+import App from '@/App.vue'
+import { currentServerAddress, setCurrentServerAddress } from '@/core/api/serverAddress'
+import { startDiagnostics } from '@/core/diagnostics/startDiagnostics'
+import { createPlatformBridge } from '@/core/platform/bridge'
+import { detectOsFamily } from '@/core/platform/osFamily'
+import { useSettingsStore } from '@/core/preferences/settingsStore'
+import { startPreferenceSync } from '@/core/preferences/preferenceSync'
+import { applyStoredTheme } from '@/core/preferences/theme'
+import { createAppRouter } from '@/core/router/createAppRouter'
+import { installPageTitle } from '@/core/router/pageTitle'
+import { createServerGuard } from '@/core/router/serverGuard'
+import { useAppUpdaterStore } from '@/core/updater/appUpdaterStore'
+import { startVersionChecks } from '@/core/version/versionStore'
+import { i18n } from '@/i18n'
+import { useAppErrorStore } from '@/library/kit/appErrorStore'
+import { menuModel } from '@/library/menu/menuModel'
+import { useShareDialogStore } from '@/library/share/shareDialogStore'
+import { installApplicationMenu } from './applicationMenu'
+import { interceptExternalLinks } from './externalLinks'
+import { installGlobalErrorHandler } from './globalErrorHandler'
+import { wireRouterToSession } from './routerSessionWiring'
+import type { LockWiring, StartSession } from './startContract'
+
+export interface StartOptions {
+  /** Creates (or looks up) the session store; called once Pinia is active. */
+  useSession: () => StartSession
+  /** The lock wiring; without it, only the router's part (guard, watcher, bootstrap) is wired. */
+  wireLock?: LockWiring
+  mountTarget?: string | Element
+}
+
+/** The page's start, step by step; each awaited step completes before the next begins. */
+export async function startApp({ useSession, wireLock, mountTarget = '#app' }: StartOptions) {
+  // 1. Colours before anything is drawn.
+  applyStoredTheme()
+
+  // 2. The bridge to the shell, or the web bridge.
+  const bridge = createPlatformBridge()
+
+  // 3. The stored server address is the API base on the desktop; a failed lookup means none.
+  if (bridge.kind === 'desktop') setCurrentServerAddress(await bridge.getServerUrl())
+
+  // 4. Application, stores, catalogues, router. The router starts navigating when installed,
+  //    so it is installed only after its guards (step 7).
+  const app = createApp(App, { environment: bridge.kind })
+  const pinia = createPinia()
+  app.use(pinia)
+  app.use(i18n)
+  const router = createAppRouter()
+  installPageTitle(router)
+  useAppErrorStore()
+  useSettingsStore()
+  useShareDialogStore()
+  const updater = useAppUpdaterStore()
+  const session = useSession()
+
+  // 5. Whatever escapes a view raises the global error bar.
+  installGlobalErrorHandler(app)
+
+  // 6. The crypto library loads in the background; nothing waits for it here.
+  void import('@/vault/crypto/sodium').then(({ initSodium }) => initSodium()).catch(() => {})
+
+  // 7. Guards (server first), then the lock wiring with the session guard and the bootstrap.
+  router.beforeEach(createServerGuard({ kind: bridge.kind, serverAddress: () => currentServerAddress.value }))
+  if (wireLock) wireLock({ router, session })
+  else wireRouterToSession(router, session)
+  app.use(router)
+
+  // 8. Language and theme follow the account.
+  startPreferenceSync(session)
+
+  // 9. Client version check now and every 30 minutes.
+  const version = startVersionChecks()
+  version.setUpdateActions({
+    platform: bridge.kind,
+    updaterStatus: () => updater.status,
+    installUpdate: () => updater.install(),
+    openExternal: (url) => bridge.openExternal(url),
+    reload: () => window.location.reload(),
+  })
+
+  // 10. The desktop's extras.
+  if (bridge.kind === 'desktop') {
+    interceptExternalLinks(bridge)
+    const os = detectOsFamily()
+    installApplicationMenu(bridge, router, () => menuModel(os))
+    startDiagnostics({ bridge, router, version, serverAddress: currentServerAddress.value })
+    void updater.check({ silent: true })
+  }
+
+  // 11. Mount.
+  app.mount(mountTarget)
+  return { app, router, bridge }
+}
