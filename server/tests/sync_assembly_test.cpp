@@ -75,6 +75,21 @@ protected:
   ServerConfig m_config; // restore window 30 days, retention 90 days
 };
 
+TEST_F(StoredVault, RevisionsGrowOnePerCommittedChangeAndTheHorizonOnlyRises) {
+  const RevisionState start = revisionState(m_db);
+  {
+    Transaction rolledBack(m_db);
+    EXPECT_EQ(nextRevision(m_db), start.current + 1);
+  }
+  EXPECT_EQ(revisionState(m_db).current, start.current);
+  EXPECT_EQ(change([](std::int64_t) {}), start.current + 1);
+  EXPECT_EQ(change([](std::int64_t) {}), start.current + 2);
+
+  change([&](std::int64_t) { raiseHorizon(m_db, 2); });
+  change([&](std::int64_t) { raiseHorizon(m_db, 1); });
+  EXPECT_EQ(revisionState(m_db).horizon, 2);
+}
+
 TEST_F(StoredVault, APendingMemberSeesTheCollectionWithoutKeyAndGetsItCompleteOnceActive) {
   constexpr char kShared[] = "00000000-0000-4000-8000-0000000000c2";
   change([&](std::int64_t revision) {
