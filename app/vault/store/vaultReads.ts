@@ -2,7 +2,8 @@ import { computed } from 'vue'
 import type { Member } from '@/core/api/endpoints/wireTypes'
 import type { KeyRing } from '@/vault/keys/keyRing'
 import type { VaultMemory } from './vaultMemory'
-import { isOkEntry, type EntryView, type OkEntryView } from './views'
+import type { SearchResult, TypeFilter } from '@/vault/search/searchIndex'
+import { isOkEntry, type EntryView } from './views'
 
 const collator = new Intl.Collator('de')
 
@@ -80,10 +81,9 @@ export function createVaultReads(memory: VaultMemory, ring: KeyRing) {
     return [...people.values()].sort((a, b) => collator.compare(a.name, b.name))
   }
 
-  /** Entry views whose texts contain every word of the query, in list order. */
-  function search(query: string): OkEntryView[] {
-    const hits = new Set(memory.index.match(query))
-    return okEntries.value.filter((entry) => hits.has(entry.id))
+  /** Ranked hits for the library's query language, with counts per type before the filter. */
+  function search(text: string, typeFilter: TypeFilter = 'all'): SearchResult {
+    return memory.index.search(text, typeFilter)
   }
 
   return {

@@ -1,0 +1,90 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest'
+import { apiBaseFor } from '@/core/api/client'
+import { ItemConflictError } from '@/vault/errors/appError'
+import { createDevice } from './testing/vaultTestBed'
+import { startStoreServer } from './testing/storeServer'
+
+// One user on two devices, driven through the session and vault stores against the real server.
+const EMAIL = 'ada@example.org'
+const PASSWORD = 'correct horse battery staple'
+
+let server: Awaited<ReturnType<typeof startStoreServer>>
+let laptop: Awaited<ReturnType<typeof signedInDevice>>
+let desktop: Awaited<ReturnType<typeof signedInDevice>>
+
+async function signedInDevice() {
+  const device = await createDevice((input, init) => fetch(input, init), apiBaseFor(server.address))
+  return { ...device, session: device.session(), vault: device.vault() }
+}
+
+const titleOf = (entry: { state: { kind: string; payload?: { title: string } } } | undefined) => entry?.state.payload?.title
+
+beforeAll(async () => {
+  server = await startStoreServer()
+  laptop = await signedInDevice()
+  const pending = await laptop.session.prepareSetup({ name: 'Ada', email: EMAIL, password: PASSWORD, deviceName: 'Laptop' })
+  await pending.submit()
+  desktop = await signedInDevice()
+  await desktop.session.login(EMAIL, PASSWORD, 'Desktop')
+  await Promise.all([laptop.vault.syncNow(), desktop.vault.syncNow()])
+}, 60_000)
+
+afterAll(async () => {
+  await server?.stop()
+})
+
+describe('two devices of one user', () => {
+  it('see each other\'s entries; a stale save conflicts and accepting shows the other version', async () => {
+    const personal = laptop.vault.collections.find((c) => c.isPersonal)!
+    expect(personal.state).toMatchObject({ kind: 'ok', name: 'Privat' })
+    const created = await laptop.vault.createItem(personal.id, { type: 'password', title: 'Bank', password: 'eins' })
+    await desktop.vault.syncNow()
+    expect(titleOf(desktop.vault.entryById(created.id))).toBe('Bank')
+
+    await laptop.vault.updateItem(created.id, { type: 'password', title: 'Bank (Laptop)', password: 'zwei' })
+    const conflict = await desktop.vault.updateItem(created.id, { type: 'password', title: 'Bank (Desktop)' }).catch((e: unknown) => e)
+    expect(conflict).toBeInstanceOf(ItemConflictError)
+    const accepted = await desktop.vault.acceptCurrent(conflict as ItemConflictError)
+    expect(titleOf(accepted)).toBe('Bank (Laptop)')
+  })
+
+  it('delete on one device removes the entry on the other; a restore brings it back', async () => {
+    const personal = laptop.vault.collections.find((c) => c.isPersonal)!
+    const entry = await laptop.vault.createItem(personal.id, { type: 'note', title: 'Notiz', notes: 'Hallo' })
+    await desktop.vault.syncNow()
+    await desktop.vault.deleteItem(entry.id)
+    await laptop.vault.syncNow()
+    expect(laptop.vault.entryById(entry.id)).toBeUndefined()
+    const restored = await laptop.vault.restoreItem(personal.id, entry.id)
+    await desktop.vault.syncNow()
+    expect([titleOf(restored), titleOf(desktop.vault.entryById(entry.id))]).toEqual(['Notiz', 'Notiz'])
+  })
+
+  it('merges favorites from both devices and keeps one across a move to another collection', async () => {
+    const personal = laptop.vault.collections.find((c) => c.isPersonal)!
+    const team = await laptop.vault.createCollection('Team', '#3B82C4')
+    const a = await laptop.vault.createItem(personal.id, { type: 'password', title: 'A' })
+    const b = await laptop.vault.createItem(personal.id, { type: 'password', title: 'B' })
+    await desktop.vault.syncNow()
+    await laptop.vault.setFavorite(a.id, true)
+    await desktop.vault.setFavorite(b.id, true)
+    await laptop.vault.syncNow()
+    expect([laptop.vault.isFavorite(a.id), laptop.vault.isFavorite(b.id)]).toEqual([true, true])
+
+    const moved = await laptop.vault.updateItem(a.id, { type: 'password', title: 'A' }, team.id)
+    await desktop.vault.syncNow()
+    expect([desktop.vault.isFavorite(moved.id), desktop.vault.isFavorite(a.id), desktop.vault.entryById(moved.id)?.collectionId]).toEqual([true, false, team.id])
+  })
+
+  it('locks to no key and no decrypted entry, unlocks from the local copy, and sign-out wipes it', async () => {
+    const count = desktop.vault.entries.length
+    await desktop.session.lock()
+    expect([desktop.services.keyRing.isOpen, desktop.services.keyRing.collectionKeyCount, desktop.vault.entries.length]).toEqual([false, 0, 0])
+    await desktop.session.unlock(PASSWORD)
+    expect(desktop.vault.entries.length).toBe(count)
+    await expect(desktop.session.signOut()).resolves.toBe(true)
+    expect(await desktop.services.database.readSession()).toEqual({ session: undefined, account: undefined })
+    expect((await desktop.services.database.readVault()).items).toEqual([])
+    expect(desktop.session.status).toBe('signed_out')
+  })
+})
