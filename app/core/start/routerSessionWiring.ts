@@ -4,17 +4,16 @@ import { watchSessionState } from '@/core/router/sessionStateWatcher'
 import type { InactivityTimer } from '@/core/router/sessionContract'
 import type { StartSession } from './startContract'
 
-const NO_TIMER: InactivityTimer = { start() {}, stop() {} }
+// The lock wiring follows the session's status with the inactivity timer itself.
+const TIMER_RUN_BY_LOCK_WIRING: InactivityTimer = { start() {}, stop() {} }
 
 /**
- * The router's part of the lock wiring: the session guard, the session-state watcher and the
- * session's bootstrap. The full lock wiring adds the inactivity timer, the lock shortcut and the
- * cross-window channel around it; without it no timer runs.
+ * The router's part of the lock wiring: the session guard and the session-state watcher, which
+ * moves between the lock, sign-in and library screens as the session's status changes.
  */
-export function wireRouterToSession(router: Router, session: StartSession, timer: InactivityTimer = NO_TIMER): () => void {
+export function wireRouterToSession(router: Router, session: StartSession, timer: InactivityTimer = TIMER_RUN_BY_LOCK_WIRING): () => void {
   const removeGuard = router.beforeEach(createSessionGuard(session))
   const stopWatcher = watchSessionState(session, router, timer)
-  void session.bootstrap().catch(() => {})
   return () => {
     stopWatcher()
     removeGuard()

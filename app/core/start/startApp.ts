@@ -11,6 +11,9 @@ import { applyStoredTheme } from '@/core/preferences/theme'
 import { createAppRouter } from '@/core/router/createAppRouter'
 import { installPageTitle } from '@/core/router/pageTitle'
 import { createServerGuard } from '@/core/router/serverGuard'
+import { useDesktopSettingsStore } from '@/core/lock/desktopSettingsStore'
+import { installLockWiring } from '@/core/lock/lockWiring'
+import { useSessionStore } from '@/core/session/sessionStore'
 import { useAppUpdaterStore } from '@/core/updater/appUpdaterStore'
 import { startVersionChecks } from '@/core/version/versionStore'
 import { i18n } from '@/i18n'
@@ -21,18 +24,9 @@ import { installApplicationMenu } from './applicationMenu'
 import { interceptExternalLinks } from './externalLinks'
 import { installGlobalErrorHandler } from './globalErrorHandler'
 import { wireRouterToSession } from './routerSessionWiring'
-import type { LockWiring, StartSession } from './startContract'
-
-export interface StartOptions {
-  /** Creates (or looks up) the session store; called once Pinia is active. */
-  useSession: () => StartSession
-  /** The lock wiring; without it, only the router's part (guard, watcher, bootstrap) is wired. */
-  wireLock?: LockWiring
-  mountTarget?: string | Element
-}
 
 /** The page's start, step by step; each awaited step completes before the next begins. */
-export async function startApp({ useSession, wireLock, mountTarget = '#app' }: StartOptions) {
+export async function startApp(mountTarget: string | Element = '#app') {
   // 1. Colours before anything is drawn.
   applyStoredTheme()
 
@@ -51,10 +45,11 @@ export async function startApp({ useSession, wireLock, mountTarget = '#app' }: S
   const router = createAppRouter()
   installPageTitle(router)
   useAppErrorStore()
-  useSettingsStore()
+  const settings = useSettingsStore()
+  const desktopSettings = useDesktopSettingsStore()
   useShareDialogStore()
   const updater = useAppUpdaterStore()
-  const session = useSession()
+  const session = useSessionStore()
 
   // 5. Whatever escapes a view raises the global error bar.
   installGlobalErrorHandler(app)
@@ -62,10 +57,15 @@ export async function startApp({ useSession, wireLock, mountTarget = '#app' }: S
   // 6. The crypto library loads in the background; nothing waits for it here.
   void import('@/vault/crypto/sodium').then(({ initSodium }) => initSodium()).catch(() => {})
 
-  // 7. Guards (server first), then the lock wiring with the session guard and the bootstrap.
+  // 7. Guards (server first), then the lock wiring: session guard and watcher, inactivity timer,
+  //    lock shortcut, settings listener, cross-window channel, and last the session's bootstrap.
   router.beforeEach(createServerGuard({ kind: bridge.kind, serverAddress: () => currentServerAddress.value }))
-  if (wireLock) wireLock({ router, session })
-  else wireRouterToSession(router, session)
+  const lockWiring = installLockWiring(router, {
+    session,
+    settings,
+    environment: bridge.kind,
+    registerSessionGuard: (appRouter) => wireRouterToSession(appRouter, session),
+  })
   app.use(router)
 
   // 8. Language and theme follow the account.
@@ -87,6 +87,7 @@ export async function startApp({ useSession, wireLock, mountTarget = '#app' }: S
     const os = detectOsFamily()
     installApplicationMenu(bridge, router, () => menuModel(os))
     startDiagnostics({ bridge, router, version, serverAddress: currentServerAddress.value })
+    void lockWiring.attachSystemLock(bridge, desktopSettings).catch(() => {})
     void updater.check({ silent: true })
   }
 
