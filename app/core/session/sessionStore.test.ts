@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest'
+import type { PreferenceSession } from '@/core/preferences/preferenceSync'
 import type { Account, AccountBundle } from '@/core/api/endpoints/wireTypes'
 import { fastKdf } from '@/vault/testing/accountFixture'
 import { createDevice } from '@/vault/store/testing/vaultTestBed'
@@ -62,6 +63,9 @@ async function signedUpDevice() {
 describe('the session', () => {
   it('creates the first account once; a used pending account refuses a second submission', async () => {
     const { session, pending, server } = await signedUpDevice()
+    // The preference synchronisation takes the session store as it is.
+    const forPreferences: PreferenceSession = session
+    expect(forPreferences.account?.id).toBe(ACCOUNT_ID)
     expect([session.status, session.email, session.isAdmin, pending.words.length]).toEqual(['unlocked', 'ada@example.org', true, 12])
     await expect(pending.submit()).rejects.toThrow('Die Registrierung wurde bereits abgeschlossen oder verworfen.')
     expect(server.log.filter((r) => r.path === '/setup')).toHaveLength(1)

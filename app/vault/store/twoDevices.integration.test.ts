@@ -87,4 +87,18 @@ describe('two devices of one user', () => {
     expect((await desktop.services.database.readVault()).items).toEqual([])
     expect(desktop.session.status).toBe('signed_out')
   })
+
+  it('changes the master password, keeps the profile, and the recovery words open the account on a new device', async () => {
+    const words = await laptop.session.revealRecoveryWords(PASSWORD)
+    await laptop.session.changeMasterPassword(PASSWORD, 'ein ganz neues Passwort')
+    await expect(laptop.session.verifyPassword(PASSWORD)).rejects.toMatchObject({ code: 'wrong_password' })
+    await expect(laptop.session.verifyPassword('ein ganz neues Passwort')).resolves.toEqual(expect.any(String))
+    await laptop.session.updateProfile({ language: 'en' })
+    expect(laptop.session.account?.language).toBe('en')
+
+    const phone = await signedInDevice()
+    await phone.session.recover(EMAIL, words, 'noch ein anderes Passwort', 'Phone')
+    await phone.vault.syncNow()
+    expect([phone.session.status, phone.vault.entries.length]).toEqual(['unlocked', laptop.vault.entries.length])
+  })
 })
