@@ -117,6 +117,28 @@ describe('synchronising the vault', () => {
     expect(titles(device.vault)).toEqual(['spät'])
   })
 
+  it('never brings back a database that a sign-out deleted while the answer was on its way', async () => {
+    let release!: () => void
+    const gate = new Promise<void>((resolve) => (release = resolve))
+    const device = await deviceWithSyncs(() => ({ body: syncAnswer() }))
+    const c = collectionFor(device.publicKey, 'Privat')
+    device.services.client.setFetch(
+      routedFetch({
+        'GET /sync': async () => {
+          await gate
+          return { body: syncAnswer({ revision: 4, collections: [c.resource()], items: [c.item('spät')] }) }
+        },
+      }).fetch,
+    )
+    const running = device.vault.syncNow()
+    await new Promise((resolve) => setTimeout(resolve, 0))
+    device.vault.reset()
+    await device.services.database.deleteDatabase()
+    release()
+    await expect(running).resolves.toBe(false)
+    expect((await device.services.database.readVault()).items).toEqual([])
+  })
+
   it('reports a network failure as offline without throwing', async () => {
     const device = await deviceWithSyncs(() => new TypeError('Failed to fetch'))
     await expect(device.vault.syncNow()).resolves.toBe(false)
