@@ -11,7 +11,7 @@ const ACCOUNT_ID = '3f2a1b0c-9d8e-4f70-a1b2-c3d4e5f60718'
 
 /** A server that knows one account once `POST /setup` created it. */
 function fakeServer() {
-  const state: { account: Account | null; authHash: string | null; failLogout: boolean; failSync: number | null; onPrelogin?: () => void } = {
+  const state: { account: Account | null; authHash: string | null; failLogout: boolean; failSync: number | null; logoutStatus?: number; onPrelogin?: () => void } = {
     account: null,
     authHash: null,
     failLogout: false,
@@ -45,7 +45,8 @@ function fakeServer() {
       return { body: { salt: state.account!.salt, kdf: state.account!.kdf } }
     },
     'POST /auth/login': (r) => (r.body.auth_hash === state.authHash ? { body: grant() } : errorAnswer(401, 'invalid_credentials')),
-    'POST /auth/logout': () => (state.failLogout ? new TypeError('Failed to fetch') : { status: 204 }),
+    'POST /auth/logout': () =>
+      state.failLogout ? new TypeError('Failed to fetch') : state.logoutStatus ? errorAnswer(state.logoutStatus, 'unauthenticated') : { status: 204 },
     'GET /sync': () => (state.failSync ? errorAnswer(state.failSync, 'unauthenticated') : { body: syncAnswer({ revision: 1 }) }),
   })
   return { state, ...server }
@@ -112,6 +113,12 @@ describe('the session', () => {
     await device.vault.syncNow()
     await new Promise((resolve) => setTimeout(resolve, 0))
     expect([device.session.status, device.session.signOutReason]).toEqual(['signed_out', 'expired'])
+
+    // A manual sign-out whose token the server already dropped: reached, and still "manual".
+    Object.assign(device.server.state, { failLogout: false, failSync: null, logoutStatus: 401 })
+    await device.session.login('ada@example.org', PASSWORD, 'Test')
+    await expect(device.session.signOut()).resolves.toBe(true)
+    expect([device.session.signOutReason, device.session.signOutServerUnreached]).toEqual(['manual', false])
   })
 
   it('sends no login request when the sign-in is cancelled during the derivation', async () => {

@@ -2,6 +2,7 @@ import { defineStore } from 'pinia'
 import { computed, ref, shallowRef } from 'vue'
 import type { Account, Kdf, SessionGrant, SuccessorChoice } from '@/core/api/endpoints/wireTypes'
 import type { ProfileChanges } from '@/core/api/endpoints/account'
+import { isApiError } from '@/core/api/apiError'
 import { lockBus } from '@/core/lock/lockBus'
 import { UnlockLimiter } from '@/core/lock/unlockLimiter'
 import { isCryptoError } from '@/vault/crypto/cryptoError'
@@ -61,8 +62,11 @@ export const useSessionStore = defineStore('session', () => {
   const busy = ref(false)
   const passwordAuthenticated = ref(false)
 
+  let signingOut = false
+
   client.onUnauthorized(() => {
-    if (status.value !== 'signed_out') void signOut('expired', { remote: false })
+    // The sign-out's own logout request may meet an expired token; that sign-out is already under way.
+    if (status.value !== 'signed_out' && !signingOut) void signOut('expired', { remote: false })
   })
 
   function requireAccount(): Account {
@@ -285,14 +289,24 @@ export const useSessionStore = defineStore('session', () => {
 
   /** Yields whether the server was told (true when it needed no telling). */
   async function signOut(reason: SignOutReason = 'manual', options: { broadcast?: boolean; remote?: boolean } = {}): Promise<boolean> {
-    if (status.value === 'signed_out') return true
+    if (status.value === 'signed_out' || signingOut) return true
+    signingOut = true
+    try {
+      return await endSession(reason, options)
+    } finally {
+      signingOut = false
+    }
+  }
+
+  async function endSession(reason: SignOutReason, options: { broadcast?: boolean; remote?: boolean }): Promise<boolean> {
     const userId = account.value?.id ?? null
     let told = true
     if (reason === 'manual' && options.remote !== false) {
       try {
         await api.logout()
-      } catch {
-        told = false
+      } catch (error) {
+        // An answer of 401 means the server had ended the session already: it was reached.
+        told = isApiError(error) && error.status === 401
       }
     }
     periodicSync.stop()
