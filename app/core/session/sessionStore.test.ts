@@ -11,15 +11,22 @@ const ACCOUNT_ID = '3f2a1b0c-9d8e-4f70-a1b2-c3d4e5f60718'
 
 /** A server that knows one account once `POST /setup` created it. */
 function fakeServer() {
-  const state: { account: Account | null; authHash: string | null; failLogout: boolean; failSync: number | null; logoutStatus?: number; onPrelogin?: () => void } = {
+  const state: { account: Account | null; authHash: string | null; failLogout: boolean; failSync: number | null; logoutStatus?: number; onPrelogin?: () => void; kdfDefaults: typeof fastKdf } = {
     account: null,
     authHash: null,
     failLogout: false,
     failSync: null,
+    kdfDefaults: fastKdf,
   }
   const grant = () => ({ token: 'token-1', account: state.account })
   const server = routedFetch({
-    'GET /setup/status': () => ({ body: { setup_required: state.account === null, kdf_defaults: fastKdf } }),
+    'GET /setup/status': () => ({ body: { setup_required: state.account === null, kdf_defaults: state.kdfDefaults } }),
+    'PUT /account/password': (r: RoutedRequest) => {
+      if (r.body.current_auth_hash !== state.authHash) return errorAnswer(403, 'invalid_credentials')
+      state.authHash = r.body.auth_hash
+      state.account = { ...state.account!, salt: r.body.salt, kdf: r.body.kdf, encrypted_private_key: r.body.encrypted_private_key, encrypted_recovery_key: r.body.encrypted_recovery_key }
+      return { body: state.account }
+    },
     'POST /setup': (r: RoutedRequest) => {
       if (state.account) return errorAnswer(409, 'setup_already_completed')
       const bundle = r.body as AccountBundle & { email: string }
@@ -129,5 +136,19 @@ describe('the session', () => {
     device.server.state.onPrelogin = () => queueMicrotask(() => abort.abort())
     await expect(device.session.login('ada@example.org', PASSWORD, 'Test', abort.signal)).rejects.toMatchObject({ name: 'AbortError', message: 'Abgebrochen' })
     expect(device.server.log.filter((r) => r.path === '/auth/login')).toHaveLength(0)
+  })
+
+  it('derives a new master password with the server\'s current parameters, stronger than the old ones', async () => {
+    const device = await signedUpDevice()
+    device.server.state.kdfDefaults = { ...fastKdf, opslimit: 2 }
+    await expect(device.session.changeMasterPassword('falsch', 'neu und lang genug')).rejects.toMatchObject({
+      code: 'wrong_password',
+      message: 'Das aktuelle Masterpasswort ist falsch.',
+    })
+    await device.session.changeMasterPassword(PASSWORD, 'neu und lang genug')
+    expect(device.session.account?.kdf.opslimit).toBe(2)
+    await device.session.lock()
+    await device.session.unlock('neu und lang genug')
+    expect(device.session.status).toBe('unlocked')
   })
 })

@@ -9,6 +9,8 @@ export { foldText } from './folding'
 const FIELD_WEIGHTS = { title: 100, tags: 60, username: 40, urls: 40, collection: 20, notes: 10 } as const
 type FieldName = keyof typeof FIELD_WEIGHTS
 const SNIPPET_ORDER: FieldName[] = ['tags', 'username', 'urls', 'collection', 'notes', 'title']
+/** Heaviest first, so the first field that contains a term gives that term's weight. */
+const BY_WEIGHT = (Object.keys(FIELD_WEIGHTS) as FieldName[]).sort((a, b) => FIELD_WEIGHTS[b] - FIELD_WEIGHTS[a])
 const TAGS_ONLY_RANK = 60
 
 interface IndexField {
@@ -111,12 +113,9 @@ function rankOf(record: IndexRecord, query: ParsedQuery): number | null {
   if (query.terms.length === 0) return TAGS_ONLY_RANK
   let rank = 0
   for (const term of query.terms) {
-    let best = 0
-    for (const name of Object.keys(FIELD_WEIGHTS) as FieldName[]) {
-      if (FIELD_WEIGHTS[name] > best && record.fields[name].folded.text.includes(term)) best = FIELD_WEIGHTS[name]
-    }
-    if (best === 0) return null
-    rank = Math.max(rank, best)
+    const field = BY_WEIGHT.find((name) => record.fields[name].folded.text.includes(term))
+    if (!field) return null
+    rank = Math.max(rank, FIELD_WEIGHTS[field])
   }
   return rank
 }
