@@ -1,0 +1,60 @@
+import { describe, expect, it } from 'vitest'
+import { unwrapKey } from '@/vault/crypto/wrappedKey'
+import { generateKeyPair } from '@/vault/crypto/keyPair'
+import { toBase64Url } from '@/vault/crypto/encoding'
+import { createDevice } from '@/vault/store/testing/vaultTestBed'
+import { collectionFor, openRing, syncAnswer } from '@/vault/store/testing/vaultFixtures'
+import { errorAnswer, routedFetch } from '@/vault/store/testing/routedFetch'
+import { withStoreServices } from '@/vault/store/storeServices'
+import { useSharingStore } from './sharingStore'
+
+async function ownerDevice() {
+  let answer = syncAnswer()
+  let team!: ReturnType<typeof collectionFor>
+  const server = routedFetch({
+    'GET /sync': () => ({ body: answer }),
+    'POST /collections/:id/members': () => ({ status: 201, body: {} }),
+    'GET /collections/:id': () => ({ body: team.resource({ revision: 2 }) }),
+    'POST /collections/:id/invitations': (r) =>
+      r.body.email === 'bo@example.org'
+        ? errorAnswer(409, 'user_exists', { user: { id: 'u-bo', name: 'Bo', public_key: 'k', secret: 'nie' } })
+        : { status: 201, body: { id: 'i1', email: r.body.email, role: r.body.role, status: 'pending', expires_at: '', mail_sent: true } },
+  })
+  const device = await createDevice(server.fetch)
+  const publicKey = openRing(device.services.keyRing)
+  const personal = collectionFor(publicKey, 'Privat', { personal: true })
+  team = collectionFor(publicKey, 'Team')
+  answer = syncAnswer({ revision: 1, collections: [personal.resource({ is_personal: true }), team.resource()] })
+  await device.vault().syncNow()
+  const sharing = withStoreServices(device.services, () => useSharingStore(device.pinia))
+  return { sharing, team, personal, log: server.log }
+}
+
+describe('sharing a collection', () => {
+  it('wraps the collection key to the new member and refuses to share the personal collection', async () => {
+    const { sharing, team, personal, log } = await ownerDevice()
+    const bo = generateKeyPair()
+    await sharing.addMember(team.id, { id: 'u-bo', public_key: toBase64Url(bo.publicKey) }, 'editor')
+    const sent = log.find((r) => r.method === 'POST' && r.path.endsWith('/members'))!
+    expect([sent.body.user_id, sent.body.role, sent.body.key_version]).toEqual(['u-bo', 'editor', 1])
+    expect(unwrapKey(sent.body.wrapped_key, bo.publicKey, bo.privateKey)).toEqual(team.key)
+    await expect(sharing.addMember(personal.id, { id: 'u-bo', public_key: toBase64Url(bo.publicKey) }, 'reader')).rejects.toMatchObject({
+      code: 'not_allowed',
+      message: 'Die Collection „Privat“ lässt sich nicht teilen.',
+    })
+  })
+
+  it('invites a person without an account, and yields the existing user for a known address', async () => {
+    const { sharing, team } = await ownerDevice()
+    await expect(sharing.invite(team.id, ' neu@example.org ', 'reader', '  ')).resolves.toMatchObject({ kind: 'invited', invitation: { id: 'i1' } })
+    await expect(sharing.invite(team.id, 'bo@example.org', 'reader')).resolves.toEqual({ kind: 'existing_user', user: { id: 'u-bo', name: 'Bo', public_key: 'k' } })
+  })
+
+  it('knows a confirmed key and notices when it changed', async () => {
+    const { sharing } = await ownerDevice()
+    await sharing.confirmFingerprint('u-bo', 'key-1')
+    expect([sharing.isConfirmed('u-bo', 'key-1'), sharing.keyChanged('u-bo', 'key-2'), sharing.keyChanged('u-cy', 'key-2')]).toEqual([true, true, false])
+    await sharing.unconfirmFingerprint('u-bo')
+    expect(sharing.isConfirmed('u-bo', 'key-1')).toBe(false)
+  })
+})
