@@ -1,6 +1,9 @@
 #include "app/server_app.h"
 
 #include <csignal>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <iostream>
 #include <pthread.h>
 #include <system_error>
@@ -72,6 +75,18 @@ void registerApi(ApiRoutes &api) {
 
 std::string urlHost(const std::string &host) { return host.find(':') != std::string::npos ? '[' + host + ']' : host; }
 
+/// A full sync builds an answer of many megabytes. By default the allocator hands such blocks back
+/// to the system at once and every request faults them in afresh, which costs more than building
+/// the answer; keeping freed memory for the next request (in at most two arenas, so that the
+/// request threads do not each hold their own) makes warm full syncs several times faster.
+void keepFreedMemoryForReuse() {
+#ifdef __GLIBC__
+  mallopt(M_ARENA_MAX, 2);
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
+}
+
 } // namespace
 
 void blockStopSignals() {
@@ -84,6 +99,7 @@ int serve(const ServeOptions &options) {
   if (!load.config) return startFailure(load.error);
   const ServerConfig &config = *load.config;
 
+  keepFreedMemoryForReuse();
   if (sodium_init() < 0) return startFailure("libsodium cannot start");
   std::string why;
   if (!prepareDataFolder(options.dataDir, why)) return startFailure(why);

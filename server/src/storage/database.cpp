@@ -73,6 +73,13 @@ std::string Statement::columnText(int index) const {
   return text ? std::string(reinterpret_cast<const char *>(text), static_cast<std::size_t>(length)) : std::string();
 }
 
+std::string_view Statement::columnTextView(int index) const {
+  const auto *text = sqlite3_column_text(m_statement.get(), index);
+  const int length = sqlite3_column_bytes(m_statement.get(), index);
+  return text ? std::string_view(reinterpret_cast<const char *>(text), static_cast<std::size_t>(length))
+              : std::string_view();
+}
+
 std::string Statement::columnBlob(int index) const {
   const auto *bytes = static_cast<const char *>(sqlite3_column_blob(m_statement.get(), index));
   const int length = sqlite3_column_bytes(m_statement.get(), index);

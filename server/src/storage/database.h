@@ -47,6 +47,8 @@ public:
 
   std::int64_t columnInt(int index) const;
   std::string columnText(int index) const;
+  /// The text without a copy; valid until the next step() or the statement's end.
+  std::string_view columnTextView(int index) const;
   std::string columnBlob(int index) const;
   bool columnIsNull(int index) const;
   std::optional<std::string> columnOptionalText(int index) const;

@@ -13,18 +13,19 @@ void JsonObjectComposer::add(std::string_view key, const nlohmann::json &value) 
   m_text += value.dump();
 }
 
-void JsonObjectComposer::addArray(std::string_view key, const std::vector<std::string> &serializedElements) {
+void JsonObjectComposer::beginArray(std::string_view key) {
   addKey(key);
-  std::size_t size = m_text.size() + serializedElements.size() + 2;
-  for (const auto &element : serializedElements) size += element.size();
-  m_text.reserve(size);
   m_text += '[';
-  for (std::size_t i = 0; i < serializedElements.size(); ++i) {
-    if (i > 0) m_text += ',';
-    m_text += serializedElements[i];
-  }
-  m_text += ']';
+  m_firstElement = true;
 }
+
+void JsonObjectComposer::addElement(std::string_view serializedElement) {
+  if (!m_firstElement) m_text += ',';
+  m_firstElement = false;
+  m_text += serializedElement;
+}
+
+void JsonObjectComposer::endArray() { m_text += ']'; }
 
 std::string JsonObjectComposer::finish() && {
   m_text += '}';

@@ -7,12 +7,13 @@
 //
 //   JsonObjectComposer body;
 //   body.add("revision", 42);
-//   body.addArray("items", storedItemTexts);
+//   body.beginArray("items");
+//   for (...) body.addElement(storedItemText);
+//   body.endArray();
 //   std::string text = std::move(body).finish();
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,13 +22,16 @@ namespace coffermaster::server {
 class JsonObjectComposer {
 public:
   void add(std::string_view key, const nlohmann::json &value);
-  /// An array whose elements are complete JSON texts.
-  void addArray(std::string_view key, const std::vector<std::string> &serializedElements);
+  /// An array whose elements are complete JSON texts, added one by one.
+  void beginArray(std::string_view key);
+  void addElement(std::string_view serializedElement);
+  void endArray();
   std::string finish() &&;
 
 private:
   void addKey(std::string_view key);
   std::string m_text = "{";
+  bool m_firstElement = true;
 };
 
 } // namespace coffermaster::server

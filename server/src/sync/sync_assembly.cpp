@@ -39,7 +39,7 @@ std::vector<VisibleCollection> visibleCollections(Database &db, const std::strin
 }
 
 void appendItems(Database &db, const std::string &collectionId, std::optional<std::int64_t> changedAfter,
-                 std::vector<std::string> &items) {
+                 JsonObjectComposer &items) {
   // A complete list needs no tombstones: the client drops what it held of the collection first.
   auto rows = changedAfter
                   ? db.prepare("SELECT resource_json FROM items WHERE collection_id = ? AND revision > ? "
@@ -48,7 +48,7 @@ void appendItems(Database &db, const std::string &collectionId, std::optional<st
                                "ORDER BY revision");
   rows.bind(1, collectionId);
   if (changedAfter) rows.bind(2, *changedAfter);
-  while (rows.step()) items.push_back(rows.columnText(0));
+  while (rows.step()) items.addElement(rows.columnTextView(0));
 }
 
 json removedCollections(Database &db, const std::string &userId, std::int64_t since,
@@ -92,8 +92,11 @@ SyncAnswer assembleSync(Database &db, const std::string &userId, std::int64_t si
   if (since > state.current || (since > 0 && since < state.horizon)) return {syncCursorInvalid(), {}};
   const bool everything = since == 0;
 
+  // Items go straight from the database into the answer, which therefore lists them first.
+  JsonObjectComposer body;
+  body.add("revision", state.current);
+  body.beginArray("items");
   json collections = json::array();
-  std::vector<std::string> items;
   json fullIds = json::array();
   std::set<std::string> visibleIds;
   for (const auto &collection : visibleCollections(db, userId)) {
@@ -102,16 +105,13 @@ SyncAnswer assembleSync(Database &db, const std::string &userId, std::int64_t si
     if (!collection.active) continue;
     if (everything || collection.activeSince > since) {
       fullIds.push_back(collection.id);
-      appendItems(db, collection.id, std::nullopt, items);
+      appendItems(db, collection.id, std::nullopt, body);
     } else {
-      appendItems(db, collection.id, since, items);
+      appendItems(db, collection.id, since, body);
     }
   }
-
-  JsonObjectComposer body;
-  body.add("revision", state.current);
+  body.endArray();
   body.add("collections", collections);
-  body.addArray("items", items);
   body.add("removed_collection_ids", everything ? json::array() : removedCollections(db, userId, since, visibleIds));
   body.add("full_collection_ids", fullIds);
   body.add("favorites", favoritesJson(db, userId));
