@@ -19,7 +19,7 @@ function fakeSession(status: LockWiringSession['status'] = 'signed_out') {
   return { session, calls }
 }
 
-function install(status: LockWiringSession['status'] = 'signed_out') {
+function install(status: LockWiringSession['status'] = 'signed_out', clock = { now: 0 }) {
   const win = new EventTarget() as unknown as Window
   const doc = new EventTarget() as unknown as Document
   const fake = { postMessage: vi.fn(), close: vi.fn(), onmessage: null as ((event: MessageEvent) => void) | null }
@@ -37,9 +37,10 @@ function install(status: LockWiringSession['status'] = 'signed_out') {
     bus,
     channel: new LockChannel(() => fake as unknown as BroadcastChannel),
     registerSessionGuard: () => order.push('guard'),
+    now: () => clock.now,
   })
   const fromOtherWindow = (data: LockMessage) => fake.onmessage!({ data } as MessageEvent)
-  return { wiring, win, session, calls, bus, fake, settings, order, fromOtherWindow }
+  return { wiring, win, doc, session, calls, bus, fake, settings, order, fromOtherWindow }
 }
 
 describe('installing the lock wiring', () => {
@@ -69,6 +70,20 @@ describe('installing the lock wiring', () => {
     win.dispatchEvent(Object.assign(new Event('storage'), { key: 'cm.locale.v1' }))
     win.dispatchEvent(Object.assign(new Event('storage'), { key: 'cm.settings.v1' }))
     expect(settings.reload).toHaveBeenCalledTimes(1)
+    wiring.dispose()
+  })
+
+  it('takes clicks, keys, wheel and touch as activity but not pointer movement; coming back checks at once', () => {
+    const clock = { now: 0 }
+    const { wiring, win, doc, calls } = install('unlocked', clock)
+    clock.now = 10 * 60_000
+    win.dispatchEvent(new Event('pointermove'))
+    expect(wiring.idleTimer.lastActivity).toBe(0)
+    for (const name of ['pointerdown', 'wheel', 'touchstart']) win.dispatchEvent(new Event(name))
+    expect(wiring.idleTimer.lastActivity).toBe(10 * 60_000)
+    clock.now += 15 * 60_000
+    doc.dispatchEvent(new Event('visibilitychange'))
+    expect(calls.at(-1)).toBe('lock inaktiv true')
     wiring.dispose()
   })
 })
