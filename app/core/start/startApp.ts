@@ -89,6 +89,7 @@ export async function startApp(mountTarget: string | Element = '#app') {
     startDiagnostics({ bridge, router, version, serverAddress: currentServerAddress.value })
     void lockWiring.attachSystemLock(bridge, desktopSettings).catch(() => {})
     void updater.check({ silent: true })
+    // The invitation deep-link pickup joins here together with the invitation screens.
   }
 
   // 11. Mount.
