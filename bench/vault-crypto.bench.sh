@@ -159,6 +159,10 @@ import { build as viteBuild } from 'vite'
 const packagesOutside = {
   name: 'packages-outside',
   setup(build) {
+    // As in the page's build: libsodium's complete CommonJS build, not its broken ES module one.
+    build.onResolve({ filter: /^libsodium-wrappers-sumo\$/ }, () => ({
+      path: '$ROOT/node_modules/libsodium-wrappers-sumo/dist/modules-sumo/libsodium-wrappers.js', external: true,
+    }))
     build.onResolve({ filter: /node_modules/ }, (args) => ({ path: join(args.resolveDir, args.path), external: true }))
   },
 }

@@ -21,6 +21,8 @@ namespace {
 constexpr char kAllowedHeaders[] = "Authorization, Content-Type, X-Client-Version, X-Client-Platform";
 constexpr char kAllowedMethods[] = "GET, POST, PUT, PATCH, DELETE";
 
+constexpr std::size_t kWorkerThreads = 32;
+
 bool isApiPath(const std::string &path) { return path == "/api" || path.starts_with("/api/"); }
 
 std::unique_ptr<httplib::Server> makeServer(const HttpSettings &settings) {
@@ -43,6 +45,12 @@ std::optional<std::string> readFile(const std::filesystem::path &file) {
 HttpServer::HttpServer(HttpSettings settings)
     : m_settings(std::move(settings)), m_server(makeServer(m_settings)) {
   m_server->set_payload_max_length(m_settings.maxBodyBytes);
+  // Responses go out as header and body writes; without TCP_NODELAY the second waits for the
+  // client's delayed acknowledgement (tens of milliseconds per request).
+  m_server->set_tcp_nodelay(true);
+  // Each keep-alive connection holds a worker while it is open; the library's default of eight
+  // workers would queue the ninth client behind idle connections.
+  m_server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); }; // the server owns it
   m_server->set_logger([](const httplib::Request &req, const httplib::Response &res) {
     // One write per line, so that lines of concurrent requests never interleave.
     std::cerr << (requestLogLine(req.remote_addr, req.method, req.path, res.status) + '\n') << std::flush;
