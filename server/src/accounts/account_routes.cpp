@@ -73,12 +73,6 @@ void applyProfileChanges(Database &db, const std::string &userId, const ProfileC
   db.prepare("UPDATE users SET revision = ?, updated_at = ? WHERE id = ?").bind(1, revision).bind(2, now).bind(3, userId).run();
 }
 
-std::string storedAuthVerifier(Database &db, const std::string &userId) {
-  auto stored = db.prepare("SELECT auth_verifier FROM users WHERE id = ?");
-  stored.bind(1, userId);
-  return stored.step() ? stored.columnBlob(0) : std::string();
-}
-
 } // namespace
 
 void registerAccountRoutes(ApiRoutes &api) {

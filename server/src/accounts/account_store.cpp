@@ -22,6 +22,12 @@ std::string recoveryVerifier(const ServerSecret &secret, std::string_view recove
   return secret.keyedHash("recovery-auth-hash", rawBytes(recoveryAuthHashText));
 }
 
+std::string storedAuthVerifier(Database &db, const std::string &userId) {
+  auto stored = db.prepare("SELECT auth_verifier FROM users WHERE id = ?");
+  stored.bind(1, userId);
+  return stored.step() ? stored.columnBlob(0) : std::string();
+}
+
 std::int64_t countAccounts(Database &db) {
   auto statement = db.prepare("SELECT count(*) FROM users");
   statement.step();

@@ -30,6 +30,8 @@ std::string authVerifier(const ServerSecret &secret, std::string_view authHashTe
 std::string recoveryVerifier(const ServerSecret &secret, std::string_view recoveryAuthHashText);
 
 std::int64_t countAccounts(Database &db);
+/// The keyed hash of the account's authentication hash (empty when there is no such account).
+std::string storedAuthVerifier(Database &db, const std::string &userId);
 bool emailTaken(Database &db, const std::string &email);
 bool publicKeyTaken(Database &db, const std::string &publicKey);
 std::optional<AccountCredentials> findCredentials(Database &db, const std::string &email);

@@ -22,6 +22,14 @@
 #include "http/http_server.h"
 #include "ratelimit/rate_limiter.h"
 #include "sync/sync_routes.h"
+#include "accounts/account_deletion_routes.h"
+#include "admin/admin_routes.h"
+#include "invitations/collection_invitation_routes.h"
+#include "invitations/invitation_code_routes.h"
+#include "invitations/server_invitation_routes.h"
+#include "mail/mailer.h"
+#include "sharing/member_routes.h"
+#include "sharing/rotation_routes.h"
 #include "vault/collection_routes.h"
 #include "vault/item_routes.h"
 #include "vault/people_routes.h"
@@ -70,6 +78,13 @@ void registerApi(ApiRoutes &api) {
   registerSyncRoutes(api);
   registerPeopleRoutes(api);
   registerCollectionRoutes(api);
+  registerMemberRoutes(api);
+  registerRotationRoutes(api);
+  registerCollectionInvitationRoutes(api);
+  registerServerInvitationRoutes(api);
+  registerInvitationCodeRoutes(api);
+  registerAccountDeletionRoutes(api);
+  registerAdminRoutes(api);
   registerItemRoutes(api);
 }
 
@@ -132,7 +147,8 @@ int serve(const ServeOptions &options) {
   if (!http.valid()) return startFailure("cannot load the TLS certificate or key");
   registerSystemRoutes(http.routes(), config, *database);
   RateLimiter limiter(config.rateLimit);
-  ServerContext context{config, *database, *secret, limiter};
+  const auto mailer = makeMailer(config.mail, options.dataDir);
+  ServerContext context{config, *database, *secret, limiter, *mailer};
   ApiRoutes api(http.routes(), context);
   registerApi(api);
 

@@ -59,6 +59,37 @@ std::string readRateLimit(const json &root, RateLimitPolicy &policy) {
   return {};
 }
 
+std::string readMail(const json &root, ServerConfig &config) {
+  if (auto url = root.find("public_url"); url != root.end()) {
+    if (!url->is_string() || url->get<std::string>().empty()) return "public_url must be a text";
+    config.publicUrl = url->get<std::string>();
+    while (config.publicUrl.ends_with('/')) config.publicUrl.pop_back();
+  }
+  if (!root.contains("mail")) return {};
+  const json &mail = root["mail"];
+  if (!mail.is_object()) return "mail must be an object";
+  if (mail.contains("from")) {
+    if (!mail["from"].is_string() || mail["from"].get<std::string>().find_first_of("\r\n") != std::string::npos) {
+      return "mail.from must be a text on one line";
+    }
+    config.mail.from = mail["from"].get<std::string>();
+  }
+  if (!mail.contains("smtp") || mail["smtp"].is_null()) return {};
+  const json &smtp = mail["smtp"];
+  if (!smtp.is_object() || !smtp.value("url", json()).is_string()) return "mail.smtp needs a url text";
+  SmtpSettings settings{smtp["url"].get<std::string>(), {}, {}};
+  if (!settings.url.starts_with("smtp://") && !settings.url.starts_with("smtps://")) {
+    return "mail.smtp.url must start with smtp:// or smtps://";
+  }
+  for (const auto &[name, target] : {std::pair{"username", &settings.username}, std::pair{"password", &settings.password}}) {
+    if (!smtp.contains(name)) continue;
+    if (!smtp[name].is_string()) return std::string("mail.smtp.") + name + " must be a text";
+    *target = smtp[name].get<std::string>();
+  }
+  config.mail.smtp = std::move(settings);
+  return {};
+}
+
 } // namespace
 
 ConfigLoad parseServerConfig(const std::string &jsonText) {
@@ -99,6 +130,7 @@ ConfigLoad parseServerConfig(const std::string &jsonText) {
   }
   if (auto why = readDurations(root, config); !why.empty()) return invalid(why);
   if (auto why = readRateLimit(root, config.rateLimit); !why.empty()) return invalid(why);
+  if (auto why = readMail(root, config); !why.empty()) return invalid(why);
   return ConfigLoad{std::move(config), {}};
 }
 

@@ -11,7 +11,10 @@
 //     "session_idle_days": 30,
 //     "restore_window_days": 30,
 //     "tombstone_retention_days": 90,
-//     "rate_limit": { "window_seconds": 300, "per_address": 60, "per_email": 20 }
+//     "rate_limit": { "window_seconds": 300, "per_address": 60, "per_email": 20 },
+//     "public_url": "https://vault.example",
+//     "mail": { "from": "Coffermaster <noreply@vault.example>",
+//               "smtp": { "url": "smtps://mail.example:465", "username": "vault", "password": "…" } }
 //   }
 
 #include <cstddef>
@@ -22,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "mail/mailer.h"
 #include "validation/wire_forms.h"
 
 namespace coffermaster::server {
@@ -63,6 +67,10 @@ struct ServerConfig {
   /// a client whose cursor is older must start over.
   std::int64_t tombstoneRetentionMillis = 90 * kDayMillis;
   RateLimitPolicy rateLimit;
+  /// Where people reach the server's page; invitation links start with it.
+  std::string publicUrl = "http://127.0.0.1:8787";
+  /// Without SMTP, mail goes into the outbox folder of the data folder.
+  MailSettings mail;
 };
 
 struct ConfigLoad {

@@ -7,12 +7,14 @@ struct ServerConfig;
 class SharedDatabase;
 class ServerSecret;
 class RateLimiter;
+class Mailer;
 
 struct ServerContext {
   const ServerConfig &config;
   SharedDatabase &database;
   const ServerSecret &secret;
   RateLimiter &limiter;
+  Mailer &mailer;
 };
 
 } // namespace coffermaster::server

@@ -79,7 +79,8 @@ void ApiRoutes::del(const std::string &route, Access access, ApiHandler handler)
 }
 
 void ApiRoutes::add(Method method, const std::string &route, Access access, ApiHandler handler) {
-  const bool readsBody = method == Method::Post || method == Method::Put || method == Method::Patch;
+  // Account deletions carry their confirmation in a DELETE body.
+  const bool readsBody = method != Method::Get;
   auto serve = [this, access, readsBody, handler = std::move(handler)](const httplib::Request &req,
                                                                        httplib::Response &res) {
     ApiRequest request{req, json::object(), std::nullopt};

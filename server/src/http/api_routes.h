@@ -35,7 +35,7 @@ struct Caller {
 
 struct ApiRequest {
   const httplib::Request &http;
-  nlohmann::json body; ///< the JSON object of a POST, PUT or PATCH; an empty object when none was sent
+  nlohmann::json body; ///< the JSON object of a POST, PUT, PATCH or DELETE; an empty object when none was sent
   std::optional<Caller> caller;
 
   /// The n-th `{...}` segment of the route, counted from 1.

@@ -10,7 +10,7 @@ namespace coffermaster::server {
 namespace {
 
 // Append only: a migration that has shipped is never edited, a change is a new entry.
-constexpr std::array<std::string_view, 2> kMigrations{
+constexpr std::array<std::string_view, 3> kMigrations{
     R"sql(
       CREATE TABLE server_settings (
         key   TEXT PRIMARY KEY NOT NULL,
@@ -139,6 +139,22 @@ constexpr std::array<std::string_view, 2> kMigrations{
         role           TEXT NOT NULL CHECK (role IN ('owner', 'editor', 'reader')),
         PRIMARY KEY (invitation_id, collection_id)
       ) STRICT, WITHOUT ROWID;
+    )sql",
+    // Invitation codes: a 6-digit code mailed on request stands in for the invitation link. A
+    // correct code hands out a further token of the invitation, since the link's own token is
+    // stored only hashed.
+    R"sql(
+      CREATE TABLE invitation_codes (
+        email          TEXT PRIMARY KEY NOT NULL,
+        code_hash      BLOB NOT NULL,    -- keyed hash of address and code
+        attempts_left  INTEGER NOT NULL,
+        expires_at     INTEGER NOT NULL
+      ) STRICT, WITHOUT ROWID;
+      CREATE TABLE invitation_tokens (
+        token_hash     BLOB PRIMARY KEY NOT NULL,
+        invitation_id  TEXT NOT NULL REFERENCES invitations(id) ON DELETE CASCADE
+      ) STRICT, WITHOUT ROWID;
+      CREATE INDEX invitations_by_status ON invitations(status, expires_at);
     )sql",
 };
 

@@ -63,6 +63,8 @@ json removedCollections(Database &db, const std::string &userId, std::int64_t si
   return removed;
 }
 
+} // namespace
+
 json pendingGrants(Database &db, const std::string &userId) {
   json grants = json::array();
   auto rows = db.prepare(
@@ -80,8 +82,6 @@ json pendingGrants(Database &db, const std::string &userId) {
   }
   return grants;
 }
-
-} // namespace
 
 ApiError syncCursorInvalid() {
   return ApiError{409, "sync_cursor_invalid", "Syncing has to start over.", nullptr};

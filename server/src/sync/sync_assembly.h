@@ -34,4 +34,8 @@ SyncAnswer assembleSync(Database &db, const std::string &userId, std::int64_t si
 
 ApiError syncCursorInvalid();
 
+/// Pending members of the collections the user owns actively, at each collection's current key
+/// version: {collection_id, user_id, key_version, public_key}.
+nlohmann::json pendingGrants(Database &db, const std::string &userId);
+
 } // namespace coffermaster::server

@@ -4,6 +4,7 @@
 
 #include "accounts/account_bundle.h"
 #include "auth/server_secret.h"
+#include "sharing/member_store.h"
 #include "storage/database.h"
 #include "util/time_text.h"
 #include "vault/revisions.h"
@@ -50,6 +51,14 @@ void seedMembership(const std::filesystem::path &dataDir, const std::string &col
       .bind(4, collectionId)
       .run();
   db.prepare("UPDATE collections SET revision = ? WHERE id = ?").bind(1, revision).bind(2, collectionId).run();
+  tx.commit();
+}
+
+void seedPendingMembership(const std::filesystem::path &dataDir, const std::string &collectionId,
+                           const std::string &userId, const std::string &role) {
+  auto db = Database::open(dataDir / "coffermaster.sqlite3");
+  Transaction tx(db);
+  addPendingMember(db, collectionId, userId, role, {nextRevision(db), nowMillis()});
   tx.commit();
 }
 

@@ -17,4 +17,8 @@ std::string seedAccount(const std::filesystem::path &dataDir, const TestIdentity
 void seedMembership(const std::filesystem::path &dataDir, const std::string &collectionId, const std::string &userId,
                     const std::string &role, const nlohmann::json &wrappedKey);
 
+/// Makes the user a pending member of the collection, as an accepted invitation does.
+void seedPendingMembership(const std::filesystem::path &dataDir, const std::string &collectionId,
+                           const std::string &userId, const std::string &role);
+
 } // namespace coffermaster::testing

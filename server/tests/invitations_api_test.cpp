@@ -1,0 +1,156 @@
+// Invitations against the real server: an owner invites an address without an account, the mail
+// lands in the outbox, the person joins by link or by code, and an owner grants the key.
+#include <gtest/gtest.h>
+
+#include "outbox.h"
+#include "sharing_fixture.h"
+#include "storage/database.h"
+
+namespace coffermaster::server {
+namespace {
+
+using namespace coffermaster::testing;
+using nlohmann::json;
+
+class InvitationsApi : public SharingFixture {
+protected:
+  static ApiAnswer invite(const SharedCollection &collection, const std::string &email, const Person &by,
+                          const std::string &role = "editor") {
+    return api().post("/collections/" + collection.id + "/invitations",
+                      {{"email", email}, {"role", role}, {"name", "Erin"}}, by.token);
+  }
+  static json acceptBody(const TestIdentity &identity) {
+    json bundle = identity.setupBundle();
+    bundle.erase("email");
+    return bundle;
+  }
+  static std::string lastToken(const std::string &email) {
+    const auto mails = mailsTo(s_server->data(), email);
+    return mails.empty() ? std::string() : invitationTokenIn(mails.back());
+  }
+};
+
+TEST_F(InvitationsApi, InvitedPersonJoinsByTheMailedLinkAndIsGrantedTheKey) {
+  const auto team = createShared(alice(), "Team");
+  createItem(team.id, team.key, alice(), "Wifi");
+  const auto invited = invite(team, "erin@example.test", alice());
+  ASSERT_EQ(invited.status, 201) << invited;
+  EXPECT_TRUE(invited.body["mail_sent"]);
+  EXPECT_EQ(invited.body["status"], "pending");
+  EXPECT_EQ(api().get("/collections/" + team.id + "/invitations", alice().token).body["invitations"][0]["id"],
+            invited.body["id"]);
+
+  const auto mails = mailsTo(s_server->data(), "erin@example.test");
+  ASSERT_EQ(mails.size(), 1u);
+  const std::string token = invitationTokenIn(mails[0]);
+  ASSERT_EQ(token.size(), 43u) << mails[0];
+  EXPECT_NE(mails[0].find("http://127.0.0.1:8787/einladung/" + token), std::string::npos) << mails[0];
+  EXPECT_NE(mails[0].find("coffermaster://einladung/" + token), std::string::npos) << mails[0];
+
+  const auto preview = api().get("/invitations/" + token);
+  ASSERT_EQ(preview.status, 200) << preview;
+  EXPECT_EQ(preview.body["email"], "erin@example.test");
+  EXPECT_EQ(preview.body["name"], "Erin");
+  EXPECT_EQ(preview.body["inviter_name"], "Alice");
+  EXPECT_TRUE(preview.body["kdf_defaults"].is_object());
+
+  Person erin{TestIdentity::create("Erin", "erin@example.test", "erin password"), {}, {}};
+  const auto accepted = api().post("/invitations/" + token + "/accept", acceptBody(erin.identity));
+  ASSERT_EQ(accepted.status, 201) << accepted;
+  EXPECT_EQ(accepted.body["account"]["role"], "user");
+  erin.id = accepted.body["account"]["id"];
+  erin.token = accepted.body["token"];
+  EXPECT_EQ(api().post("/invitations/" + token + "/accept", acceptBody(erin.identity)).code(), "invitation_used");
+
+  const json waiting = collection(team.id, erin);
+  EXPECT_EQ(waiting["my_status"], "pending");
+  EXPECT_EQ(waiting["my_role"], "editor");
+  json grant;
+  const json alicesView = sync(alice(), 0);
+  for (const auto &pending : alicesView["pending_grants"]) {
+    if (pending["collection_id"] == team.id) grant = pending;
+  }
+  ASSERT_EQ(grant["user_id"], erin.id);
+  const auto granted = api().post("/collections/" + team.id + "/members/" + erin.id + "/grant",
+                                  {{"wrapped_key", wrapKey(team.key, fromBase64Url(grant["public_key"]))},
+                                   {"key_version", grant["key_version"]}},
+                                  alice().token);
+  ASSERT_EQ(granted.status, 204) << granted;
+  const json erinsView = sync(erin, 0);
+  ASSERT_EQ(erinsView["items"].size(), 1u);
+  const json active = collection(team.id, erin);
+  const Bytes key = unwrapKey(active["my_wrapped_key"], erin.identity.publicKey, erin.identity.privateKey);
+  const json item = erinsView["items"][0];
+  EXPECT_NE(open(key, item["encrypted_payload"], itemLabel(item["id"], team.id)).find("Wifi"), std::string::npos);
+}
+
+TEST_F(InvitationsApi, InvitationsAreRefusedWithdrawnAndExpire) {
+  const auto team = createShared(alice(), "Refusals");
+  const auto personal = SharedCollection{alice().identity.personalCollectionId, {}};
+
+  const auto existing = invite(team, bob().identity.email, alice());
+  EXPECT_EQ(existing.code(), "user_exists") << existing;
+  EXPECT_EQ(existing.body["error"]["details"]["user"],
+            json({{"id", bob().id}, {"name", "Bob"}, {"public_key", toBase64Url(bob().identity.publicKey)}}));
+  EXPECT_EQ(invite(team, "x@example.test", bob()).status, 404);
+  EXPECT_EQ(invite(personal, "x@example.test", alice()).code(), "personal_collection");
+  EXPECT_EQ(api().get("/invitations/" + std::string(43, 'A')).code(), "invitation_not_found");
+
+  const auto withdrawn = invite(team, "gone@example.test", alice());
+  const std::string withdrawnToken = lastToken("gone@example.test");
+  ASSERT_EQ(api().del("/collections/" + team.id + "/invitations/" + withdrawn.body["id"].get<std::string>(),
+                      alice().token)
+                .status,
+            204);
+  EXPECT_EQ(api().get("/invitations/" + withdrawnToken).code(), "invitation_not_found");
+  EXPECT_TRUE(api().get("/collections/" + team.id + "/invitations", alice().token).body["invitations"].empty());
+
+  ASSERT_EQ(invite(team, "late@example.test", alice()).status, 201);
+  const std::string lateToken = lastToken("late@example.test");
+  {
+    auto db = Database::open(s_server->data() / "coffermaster.sqlite3");
+    db.prepare("UPDATE invitations SET expires_at = 0 WHERE email = 'late@example.test'").run();
+  }
+  EXPECT_EQ(api().get("/invitations/" + lateToken).code(), "invitation_expired");
+  const auto late = TestIdentity::create("Late", "late@example.test", "late password");
+  EXPECT_EQ(api().post("/invitations/" + lateToken + "/accept", acceptBody(late)).code(), "invitation_expired");
+  EXPECT_EQ(api().get("/collections/" + team.id + "/invitations", alice().token).body["invitations"][0]["status"],
+            "expired");
+}
+
+TEST_F(InvitationsApi, CodeByMailStandsInForTheLinkWithoutTellingWhoIsInvited) {
+  const auto team = createShared(alice(), "Codes");
+  ASSERT_EQ(invite(team, "frank@example.test", alice()).status, 201);
+
+  const auto unknown = api().post("/invitation-codes", {{"email", "nobody@example.test"}});
+  const auto known = api().post("/invitation-codes", {{"email", "frank@example.test"}});
+  EXPECT_EQ(known.status, unknown.status);
+  EXPECT_EQ(known.body, unknown.body);
+  EXPECT_TRUE(mailsTo(s_server->data(), "nobody@example.test").empty());
+  const std::string firstCode = invitationCodeIn(mailsTo(s_server->data(), "frank@example.test").back());
+  ASSERT_EQ(firstCode.size(), 6u);
+
+  ASSERT_LT(api().post("/invitation-codes", {{"email", "frank@example.test"}}).status, 300);
+  const std::string code = invitationCodeIn(mailsTo(s_server->data(), "frank@example.test").back());
+  const auto verify = [](const std::string &candidate) {
+    return api().post("/invitation-codes/verify", {{"email", "frank@example.test"}, {"code", candidate}});
+  };
+  if (firstCode != code) {
+    EXPECT_EQ(verify(firstCode).code(), "invitation_code_invalid");
+  }
+  const auto verified = verify(code);
+  ASSERT_EQ(verified.status, 200) << verified;
+  const auto preview = api().get("/invitations/" + verified.body["token"].get<std::string>());
+  EXPECT_EQ(preview.body["email"], "frank@example.test") << preview;
+  EXPECT_EQ(verify(code).code(), "invitation_code_invalid");
+
+  // A few wrong tries and the code is dead, even for the right digits.
+  ASSERT_LT(api().post("/invitation-codes", {{"email", "frank@example.test"}}).status, 300);
+  const std::string last = invitationCodeIn(mailsTo(s_server->data(), "frank@example.test").back());
+  const std::string wrong = last == "000000" ? "111111" : "000000";
+  for (int attempt = 0; attempt < 5; ++attempt) EXPECT_EQ(verify(wrong).code(), "invitation_code_invalid");
+  EXPECT_EQ(verify(last).code(), "invitation_code_invalid");
+}
+
+} // namespace
+} // namespace coffermaster::server
