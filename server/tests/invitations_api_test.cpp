@@ -126,12 +126,13 @@ TEST_F(InvitationsApi, CodeByMailStandsInForTheLinkWithoutTellingWhoIsInvited) {
   const auto known = api().post("/invitation-codes", {{"email", "frank@example.test"}});
   EXPECT_EQ(known.status, unknown.status);
   EXPECT_EQ(known.body, unknown.body);
-  EXPECT_TRUE(mailsTo(s_server->data(), "nobody@example.test").empty());
-  const std::string firstCode = invitationCodeIn(mailsTo(s_server->data(), "frank@example.test").back());
+  // Code mails go out in the order of the requests: the unknown address's would be there first.
+  const std::string firstCode = invitationCodeIn(awaitMailsTo(s_server->data(), "frank@example.test", 2).back());
   ASSERT_EQ(firstCode.size(), 6u);
+  EXPECT_TRUE(mailsTo(s_server->data(), "nobody@example.test").empty());
 
   ASSERT_LT(api().post("/invitation-codes", {{"email", "frank@example.test"}}).status, 300);
-  const std::string code = invitationCodeIn(mailsTo(s_server->data(), "frank@example.test").back());
+  const std::string code = invitationCodeIn(awaitMailsTo(s_server->data(), "frank@example.test", 3).back());
   const auto verify = [](const std::string &candidate) {
     return api().post("/invitation-codes/verify", {{"email", "frank@example.test"}, {"code", candidate}});
   };
@@ -146,7 +147,7 @@ TEST_F(InvitationsApi, CodeByMailStandsInForTheLinkWithoutTellingWhoIsInvited) {
 
   // A few wrong tries and the code is dead, even for the right digits.
   ASSERT_LT(api().post("/invitation-codes", {{"email", "frank@example.test"}}).status, 300);
-  const std::string last = invitationCodeIn(mailsTo(s_server->data(), "frank@example.test").back());
+  const std::string last = invitationCodeIn(awaitMailsTo(s_server->data(), "frank@example.test", 4).back());
   const std::string wrong = last == "000000" ? "111111" : "000000";
   for (int attempt = 0; attempt < 5; ++attempt) EXPECT_EQ(verify(wrong).code(), "invitation_code_invalid");
   EXPECT_EQ(verify(last).code(), "invitation_code_invalid");

@@ -14,7 +14,9 @@ TEST(ServerConfig, ReadsEveryMemberAndKeepsDefaultsForTheRest) {
     "kdf_defaults": {"algorithm": "argon2id13", "opslimit": 1, "memlimit": 8388608},
     "session_idle_days": 0.5,
     "restore_window_days": 7,
-    "rate_limit": {"per_email": 5}
+    "rate_limit": {"per_email": 5},
+    "public_url": "https://vault.example/",
+    "mail": {"from": "Vault <noreply@vault.example>", "smtp": {"url": "smtps://mail.example:465", "username": "v"}}
   })");
   ASSERT_TRUE(load.config) << load.error;
   EXPECT_EQ(load.config->clients.at("desktop").latestVersion, "2.1.0");
@@ -28,6 +30,11 @@ TEST(ServerConfig, ReadsEveryMemberAndKeepsDefaultsForTheRest) {
   EXPECT_EQ(load.config->tombstoneRetentionMillis, 90 * kDayMillis);
   EXPECT_EQ(load.config->rateLimit.perEmail, 5);
   EXPECT_EQ(load.config->rateLimit.perAddress, 60);
+  EXPECT_EQ(load.config->publicUrl, "https://vault.example");
+  EXPECT_EQ(load.config->mail.from, "Vault <noreply@vault.example>");
+  ASSERT_TRUE(load.config->mail.smtp);
+  EXPECT_EQ(load.config->mail.smtp->url, "smtps://mail.example:465");
+  EXPECT_EQ(load.config->mail.smtp->username, "v");
 }
 
 TEST(ServerConfig, DefaultsPrescribeProductionKeyDerivation) {
@@ -43,7 +50,8 @@ TEST(ServerConfig, RefusesIllFormedMembersWithAReason) {
                            R"({"allowed_origins": "https://x"})", R"({"max_body_bytes": -5})",
                            R"({"release_notes_url": 7})", R"({"kdf_defaults": {"algorithm": "argon2id13", "opslimit": 0, "memlimit": 8388608}})",
                            R"({"session_idle_days": -1})", R"({"restore_window_days": 100})",
-                           R"({"rate_limit": {"per_address": 0}})"}) {
+                           R"({"rate_limit": {"per_address": 0}})", R"({"public_url": ""})",
+                           R"({"mail": {"smtp": {"url": "http://mail.example"}}})", R"({"mail": {"from": "a\r\nBcc: b"}})"}) {
     const auto load = parseServerConfig(text);
     EXPECT_FALSE(load.config) << text;
     EXPECT_FALSE(load.error.empty()) << text;

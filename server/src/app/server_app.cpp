@@ -27,6 +27,7 @@
 #include "invitations/collection_invitation_routes.h"
 #include "invitations/invitation_code_routes.h"
 #include "invitations/server_invitation_routes.h"
+#include "mail/mail_queue.h"
 #include "mail/mailer.h"
 #include "sharing/member_routes.h"
 #include "sharing/rotation_routes.h"
@@ -148,7 +149,8 @@ int serve(const ServeOptions &options) {
   registerSystemRoutes(http.routes(), config, *database);
   RateLimiter limiter(config.rateLimit);
   const auto mailer = makeMailer(config.mail, options.dataDir);
-  ServerContext context{config, *database, *secret, limiter, *mailer};
+  MailQueue mailQueue(*mailer);
+  ServerContext context{config, *database, *secret, limiter, *mailer, mailQueue};
   ApiRoutes api(http.routes(), context);
   registerApi(api);
 

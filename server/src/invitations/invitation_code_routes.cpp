@@ -10,6 +10,7 @@
 #include "http/api_routes.h"
 #include "invitations/invitation_mail.h"
 #include "invitations/invitation_store.h"
+#include "mail/mail_queue.h"
 #include "ratelimit/rate_limiter.h"
 #include "storage/shared_database.h"
 #include "util/time_text.h"
@@ -72,7 +73,8 @@ void registerInvitationCodeRoutes(ApiRoutes &api) {
       tx.commit();
       return fresh;
     });
-    if (code) context.mailer.send(invitationCodeMail(*email, *code, kCodeValidMinutes));
+    // Queued, so that the answer takes as long with a mail as without one.
+    if (code) context.mailQueue.post(invitationCodeMail(*email, *code, kCodeValidMinutes));
     return Reply(json{{"valid_minutes", kCodeValidMinutes}}, 202);
   });
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 namespace coffermaster::testing {
 
@@ -23,6 +24,15 @@ std::vector<std::string> mailsTo(const std::filesystem::path &dataDir, const std
     std::ostringstream text;
     text << in.rdbuf();
     if (text.str().find("\r\nTo: " + email + "\r\n") != std::string::npos) mails.push_back(text.str());
+  }
+  return mails;
+}
+
+std::vector<std::string> awaitMailsTo(const std::filesystem::path &dataDir, const std::string &email, std::size_t count) {
+  auto mails = mailsTo(dataDir, email);
+  for (int poll = 0; poll < 500 && mails.size() < count; ++poll) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    mails = mailsTo(dataDir, email);
   }
   return mails;
 }
