@@ -14,7 +14,14 @@ class AccountDeletionApi : public SharingFixture {
 protected:
   /// Bob: his personal collection, an unshared one, one he owns alone with Carol and Dave, and a
   /// reader's seat in one of Alice's.
+  // Deletions and role changes do not leave the accounts as the next test needs them: every test
+  // gets a server of its own.
+  static void SetUpTestSuite() {}
+  static void TearDownTestSuite() {}
+  void TearDown() override { SharingFixture::TearDownTestSuite(); }
+
   void SetUp() override {
+    SharingFixture::SetUpTestSuite();
     m_solo = createShared(bob(), "Solo");
     createItem(m_solo.id, m_solo.key, bob(), "Diary");
     m_bobsTeam = createShared(bob(), "BobsTeam");

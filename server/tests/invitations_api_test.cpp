@@ -153,5 +153,16 @@ TEST_F(InvitationsApi, CodeByMailStandsInForTheLinkWithoutTellingWhoIsInvited) {
   EXPECT_EQ(verify(last).code(), "invitation_code_invalid");
 }
 
+TEST(InvitationCodes, RequestsAndChecksAreRateLimitedPerAddress) {
+  SuiteServer server(json{{"rate_limit", {{"window_seconds", 300}, {"per_address", 100}, {"per_email", 3}}}});
+  const json wrong{{"email", "gus@example.test"}, {"code", "000000"}};
+  ASSERT_EQ(server.api.post("/invitation-codes", {{"email", "gus@example.test"}}).status, 202);
+  EXPECT_EQ(server.api.post("/invitation-codes/verify", wrong).code(), "invitation_code_invalid");
+  EXPECT_EQ(server.api.post("/invitation-codes/verify", wrong).code(), "invitation_code_invalid");
+  const auto limited = server.api.post("/invitation-codes/verify", wrong);
+  EXPECT_EQ(limited.status, 429) << limited;
+  EXPECT_GT(limited.body["error"]["details"]["retry_after"].get<int>(), 0);
+}
+
 } // namespace
 } // namespace coffermaster::server

@@ -57,7 +57,12 @@ std::optional<Caller> authenticateSession(Database &db, const ServerSecret &secr
   if (nowMillis - lastUsed >= kTouchIntervalMillis) {
     Transaction tx(db);
     db.prepare("UPDATE sessions SET last_used_at = ? WHERE token_hash = ?").bind(1, nowMillis).bindBlob(2, tokenHash).run();
-    db.prepare("UPDATE users SET last_activity_at = ? WHERE id = ?").bind(1, nowMillis).bind(2, caller->userId).run();
+    // Several sessions of one account still write its activity at most once a minute.
+    db.prepare("UPDATE users SET last_activity_at = ?1 WHERE id = ?2 AND (last_activity_at IS NULL OR last_activity_at <= ?1 - ?3)")
+        .bind(1, nowMillis)
+        .bind(2, caller->userId)
+        .bind(3, kTouchIntervalMillis)
+        .run();
     tx.commit();
   }
   return caller;
