@@ -110,7 +110,9 @@ void registerAdminRoutes(ApiRoutes &api) {
       Transaction tx(db);
       const std::string id = request.pathParam(1);
       // The own account is deleted with the master password (DELETE /account).
-      if (id == request.me().userId) return adminsOnly();
+      if (id == request.me().userId) {
+        return ApiError{403, "forbidden", "Delete your own account with your master password.", nullptr};
+      }
       const auto preview = deletionPreview(db, id, request.me().userId);
       if (!preview) return ApiError::notFound();
       if (auto refusal = checkDeletion(*preview, *successors)) return *refusal;
