@@ -7,7 +7,7 @@
 namespace coffermaster::shell {
 
 std::optional<QString> configFolder(const QProcessEnvironment &environment) {
-  // The base directory specification ignores relative values of XDG_CONFIG_HOME.
+  // XDG base directory rules: a relative XDG_CONFIG_HOME is ignored.
   QString base = environment.value(QStringLiteral("XDG_CONFIG_HOME"));
   if (base.isEmpty() || QDir::isRelativePath(base)) {
     const QString home = environment.value(QStringLiteral("HOME"));
