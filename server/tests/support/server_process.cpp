@@ -38,7 +38,9 @@ ServerProcess::ServerProcess(const std::vector<std::string> &extraArgs) {
     }
   });
 
-  if (!waitForLine("listening on http", std::chrono::seconds(20))) {
+  // Generous: on a loaded two-core machine a start (database migrations with synced commits)
+  // has been seen to take several seconds; a server that cannot start still fails here.
+  if (!waitForLine("listening on http", std::chrono::seconds(60))) {
     const std::string seen = output();
     stop(SIGKILL);
     throw std::runtime_error("the server did not start:\n" + seen);
