@@ -83,7 +83,10 @@ TEST_F(Minisign, RefusesWhatIsNotASignatureFile) {
 TEST_F(Minisign, ReadsThePublicKeyInEveryFormTheBuildMayCarry) {
   const QByteArray file = signer.publicKeyFileText();
   const QString wrapped = QString::fromLatin1(file.toBase64());
-  EXPECT_EQ(wrapped.size(), 152); // the length the build setting has for a key file
+  // A key file wraps to 152 characters, or a few less: the tool writes the key id in its comment
+  // line without leading zeros.
+  EXPECT_LE(wrapped.size(), 152);
+  EXPECT_GE(wrapped.size(), 140);
   const auto fromLine = parseMinisignPublicKey(signer.keyLine());
   ASSERT_TRUE(fromLine);
   for (const QString &form : {QString::fromLatin1(file), wrapped, QStringLiteral("  %1\n").arg(wrapped)}) {
