@@ -159,8 +159,10 @@ int serve(const ServeOptions &options) {
     return startFailure("cannot listen on " + urlHost(options.listen.host) + ':' +
                         std::to_string(options.listen.port));
   }
-  std::cerr << "coffermaster-server listening on " << (http.tls() ? "https://" : "http://") << urlHost(options.listen.host) << ':' << *port
-            << std::endl;
+  // One write: std::cerr is unbuffered, and a reader that sees half the line would read half a port.
+  std::cerr << "coffermaster-server listening on " + std::string(http.tls() ? "https://" : "http://") +
+                   urlHost(options.listen.host) + ':' + std::to_string(*port) + '\n'
+            << std::flush;
 
   std::thread signalWaiter([&http] {
     const sigset_t set = stopSignals();

@@ -40,26 +40,27 @@ ServerProcess::ServerProcess(const std::vector<std::string> &extraArgs) {
 
   // Generous: on a loaded two-core machine a start (database migrations with synced commits)
   // has been seen to take several seconds; a server that cannot start still fails here.
-  if (!waitForLine("listening on http", std::chrono::seconds(60))) {
+  // The whole line, up to its end: a port read from half a line would be a wrong port.
+  const std::regex listening(R"(listening on https?://127\.0\.0\.1:(\d+)\n)");
+  if (!waitForOutput(listening, std::chrono::seconds(60))) {
     const std::string seen = output();
     stop(SIGKILL);
     throw std::runtime_error("the server did not start:\n" + seen);
   }
   std::smatch match;
   const std::string seen = output();
-  if (std::regex_search(seen, match, std::regex(R"(listening on https?://127\.0\.0\.1:(\d+))"))) {
-    m_port = std::stoi(match[1]);
-  }
+  std::regex_search(seen, match, listening);
+  m_port = std::stoi(match[1]);
 }
 
 ServerProcess::~ServerProcess() {
   if (!m_exited) stop(SIGKILL);
 }
 
-bool ServerProcess::waitForLine(const std::string &needle, std::chrono::milliseconds limit) {
+bool ServerProcess::waitForOutput(const std::regex &pattern, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (output().find(needle) != std::string::npos) return true;
+    if (std::regex_search(output(), pattern)) return true;
     int status = 0;
     if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
       m_exited = true;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <sys/types.h>
 #include <thread>
@@ -32,7 +33,7 @@ public:
   std::string output() const;
 
 private:
-  bool waitForLine(const std::string &needle, std::chrono::milliseconds limit);
+  bool waitForOutput(const std::regex &pattern, std::chrono::milliseconds limit);
 
   pid_t m_pid = -1;
   int m_stderr = -1;

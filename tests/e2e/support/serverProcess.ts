@@ -29,7 +29,8 @@ export async function startServer(extraArgs: string[] = []): Promise<RunningServ
   const baseUrl = await new Promise<string>((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`the server did not start:\n${output}`)), 20_000)
     child.stderr!.on('data', () => {
-      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(output)
+      // Up to the end of the line: half a line would give half a port.
+      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)\n/.exec(output)
       if (match) {
         clearTimeout(timer)
         resolve(match[1]!)

@@ -5,7 +5,7 @@ import { join } from 'node:path'
 import { fileURLToPath } from 'node:url'
 
 const DEFAULT_BINARY = fileURLToPath(new URL('../../../../build/coffermaster-server', import.meta.url))
-const LISTENING = /coffermaster-server listening on (http:\/\/127\.0\.0\.1:\d+)/
+const LISTENING = /coffermaster-server listening on (http:\/\/127\.0\.0\.1:\d+)\n/
 
 export interface ReferenceServer {
   /** `http://127.0.0.1:<port>`, without a trailing slash. */

@@ -5,7 +5,7 @@ import { join } from 'node:path'
 import { fileURLToPath } from 'node:url'
 
 const DEFAULT_BINARY = fileURLToPath(new URL('../../../../build/coffermaster-server', import.meta.url))
-const LISTENING = /coffermaster-server listening on (http:\/\/127\.0\.0\.1:\d+)/
+const LISTENING = /coffermaster-server listening on (http:\/\/127\.0\.0\.1:\d+)\n/
 
 /** The server's minimum key derivation, so sign-ins in tests take milliseconds. */
 export const TEST_KDF = { algorithm: 'argon2id13', opslimit: 1, memlimit: 8_388_608 } as const
