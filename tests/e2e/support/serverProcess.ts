@@ -1,6 +1,6 @@
 // The real coffermaster-server on a free loopback port with a throw-away data folder.
 import { spawn, type ChildProcess } from 'node:child_process'
-import { existsSync, mkdtempSync, rmSync } from 'node:fs'
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { pageRoot, serverBinary } from './paths'
@@ -12,11 +12,32 @@ export interface RunningServer {
   stop: () => Promise<void>
 }
 
-export async function startServer(extraArgs: string[] = []): Promise<RunningServer> {
+/** Key derivation cheap enough for a browser suite; the production defaults take seconds per sign-in. */
+export const FAST_KDF = { algorithm: 'argon2id13', opslimit: 1, memlimit: 8_388_608 } as const
+
+export interface ServerOptions {
+  /** Written to a file and passed with `--config` (the server's policy, see docs/server.md). */
+  config?: Record<string, unknown>
+  extraArgs?: string[]
+}
+
+/** A fresh server with the fast key derivation: the start of most suites that sign in. */
+export function startFastServer(config: Record<string, unknown> = {}): Promise<RunningServer> {
+  return startServer({ config: { kdf_defaults: FAST_KDF, ...config } })
+}
+
+export async function startServer(options: ServerOptions | string[] = {}): Promise<RunningServer> {
+  const { config, extraArgs: givenArgs = [] } = Array.isArray(options) ? { extraArgs: options } : options
+  const extraArgs = [...givenArgs]
   if (!existsSync(serverBinary)) {
     throw new Error(`${serverBinary} is missing: build it first (make build)`)
   }
   const dataDir = mkdtempSync(join(tmpdir(), 'coffermaster-e2e-'))
+  if (config) {
+    const configFile = join(dataDir, 'config.json')
+    writeFileSync(configFile, JSON.stringify(config))
+    extraArgs.push('--config', configFile)
+  }
   const child = spawn(
     serverBinary,
     ['serve', '--listen', '127.0.0.1:0', '--data', join(dataDir, 'var'), '--web-root', pageRoot, ...extraArgs],
