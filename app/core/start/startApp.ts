@@ -1,6 +1,7 @@
 import { createPinia } from 'pinia'
 import { createApp } from 'vue'
 import App from '@/App.vue'
+import { forgetEnrolment, reenrol } from '@/access/biometric/enrolment'
 import { currentServerAddress, setCurrentServerAddress } from '@/core/api/serverAddress'
 import { startDiagnostics } from '@/core/diagnostics/startDiagnostics'
 import { createPlatformBridge } from '@/core/platform/bridge'
@@ -13,6 +14,7 @@ import { installPageTitle } from '@/core/router/pageTitle'
 import { createServerGuard } from '@/core/router/serverGuard'
 import { useDesktopSettingsStore } from '@/core/lock/desktopSettingsStore'
 import { installLockWiring } from '@/core/lock/lockWiring'
+import { configureSessionHooks } from '@/core/session/sessionHooks'
 import { useSessionStore } from '@/core/session/sessionStore'
 import { useAppUpdaterStore } from '@/core/updater/appUpdaterStore'
 import { startVersionChecks } from '@/core/version/versionStore'
@@ -32,6 +34,10 @@ export async function startApp(mountTarget: string | Element = '#app') {
 
   // 2. The bridge to the shell, or the web bridge.
   const bridge = createPlatformBridge()
+  configureSessionHooks({
+    forgetBiometric: (userId) => forgetEnrolment(userId, bridge.biometric),
+    reenrolBiometric: (userId, unlockKey) => reenrol(userId, unlockKey, bridge.biometric),
+  })
 
   // 3. The stored server address is the API base on the desktop; a failed lookup means none.
   if (bridge.kind === 'desktop') setCurrentServerAddress(await bridge.getServerUrl())
