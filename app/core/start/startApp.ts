@@ -1,11 +1,14 @@
 import { createPinia } from 'pinia'
 import { createApp } from 'vue'
 import App from '@/App.vue'
+import { shellDeepLinkSource } from '@/access/deepLink/deepLinkSource'
+import { startDeepLinkPickup } from '@/access/deepLink/startDeepLinkPickup'
 import { forgetEnrolment, reenrol } from '@/access/biometric/enrolment'
 import { currentServerAddress, setCurrentServerAddress } from '@/core/api/serverAddress'
 import { startDiagnostics } from '@/core/diagnostics/startDiagnostics'
 import { createPlatformBridge } from '@/core/platform/bridge'
 import { detectOsFamily } from '@/core/platform/osFamily'
+import { findShellIpc } from '@/core/platform/shellIpc'
 import { useSettingsStore } from '@/core/preferences/settingsStore'
 import { startPreferenceSync } from '@/core/preferences/preferenceSync'
 import { applyStoredTheme } from '@/core/preferences/theme'
@@ -95,7 +98,9 @@ export async function startApp(mountTarget: string | Element = '#app') {
     startDiagnostics({ bridge, router, version, serverAddress: currentServerAddress.value })
     void lockWiring.attachSystemLock(bridge, desktopSettings).catch(() => {})
     void updater.check({ silent: true })
-    // The invitation deep-link pickup joins here together with the invitation screens.
+    // Invitation links the shell received; each is asked about once a server is known.
+    const ipc = findShellIpc()
+    if (ipc) void startDeepLinkPickup({ app, source: shellDeepLinkSource(ipc), serverAddress: currentServerAddress })
   }
 
   // 11. Mount.
