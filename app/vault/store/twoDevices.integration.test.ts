@@ -1,30 +1,24 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import { apiBaseFor } from '@/core/api/client'
 import { ItemConflictError } from '@/vault/errors/appError'
-import { createDevice } from './testing/vaultTestBed'
-import { startStoreServer } from './testing/storeServer'
+import { createServerDevice, type ServerDevice } from './testing/vaultTestBed'
+import { FAST_TEST_CONFIG, startReferenceServer, type ReferenceServer } from '@/core/api/testing/referenceServer'
 
 // One user on two devices, driven through the session and vault stores against the real server.
 const EMAIL = 'ada@example.org'
 const PASSWORD = 'correct horse battery staple'
 
-let server: Awaited<ReturnType<typeof startStoreServer>>
-let laptop: Awaited<ReturnType<typeof signedInDevice>>
-let desktop: Awaited<ReturnType<typeof signedInDevice>>
-
-async function signedInDevice() {
-  const device = await createDevice((input, init) => fetch(input, init), apiBaseFor(server.address))
-  return { ...device, session: device.session(), vault: device.vault() }
-}
+let server: ReferenceServer
+let laptop: ServerDevice
+let desktop: ServerDevice
 
 const titleOf = (entry: { state: { kind: string; payload?: { title: string } } } | undefined) => entry?.state.payload?.title
 
 beforeAll(async () => {
-  server = await startStoreServer()
-  laptop = await signedInDevice()
+  server = await startReferenceServer({ config: FAST_TEST_CONFIG })
+  laptop = await createServerDevice(server.address)
   const pending = await laptop.session.prepareSetup({ name: 'Ada', email: EMAIL, password: PASSWORD, deviceName: 'Laptop' })
   await pending.submit()
-  desktop = await signedInDevice()
+  desktop = await createServerDevice(server.address)
   await desktop.session.login(EMAIL, PASSWORD, 'Desktop')
   await Promise.all([laptop.vault.syncNow(), desktop.vault.syncNow()])
 }, 60_000)
@@ -96,7 +90,7 @@ describe('two devices of one user', () => {
     await laptop.session.updateProfile({ language: 'en' })
     expect(laptop.session.account?.language).toBe('en')
 
-    const phone = await signedInDevice()
+    const phone = await createServerDevice(server.address)
     await phone.session.recover(EMAIL, words, 'noch ein anderes Passwort', 'Phone')
     await phone.vault.syncNow()
     expect([phone.session.status, phone.vault.entries.length]).toEqual(['unlocked', laptop.vault.entries.length])

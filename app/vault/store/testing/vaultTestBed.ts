@@ -2,7 +2,7 @@ import 'fake-indexeddb/auto'
 import { IDBFactory } from 'fake-indexeddb'
 import { createPinia } from 'pinia'
 import { createApp } from 'vue'
-import { ApiClient, type FetchImplementation } from '@/core/api/client'
+import { ApiClient, apiBaseFor, type FetchImplementation } from '@/core/api/client'
 import { createServerApi } from '@/core/api/endpoints'
 import { initSodium } from '@/vault/crypto/sodium'
 import { KeyRing } from '@/vault/keys/keyRing'
@@ -10,6 +10,7 @@ import { LocalDatabase } from '../localDatabase'
 import { withStoreServices, type StoreServices } from '../storeServices'
 import { useVaultStore } from '../vaultStore'
 import { useSessionStore } from '@/core/session/sessionStore'
+import { useSharingStore } from '@/vault/sharing/sharingStore'
 
 /**
  * One device: its own Pinia, API client, key ring and local database (a separate IndexedDB
@@ -34,5 +35,14 @@ export async function createDevice(fetch: FetchImplementation, base = 'http://va
     services,
     vault: () => withStoreServices(services, () => useVaultStore(pinia)),
     session: () => withStoreServices(services, () => useSessionStore(pinia)),
+    sharing: () => withStoreServices(services, () => useSharingStore(pinia)),
   }
 }
+
+/** A device that talks to a real server at `address`, with its stores created. */
+export async function createServerDevice(address: string) {
+  const device = await createDevice((input, init) => fetch(input, init), apiBaseFor(address))
+  return { ...device, session: device.session(), vault: device.vault(), sharing: device.sharing() }
+}
+
+export type ServerDevice = Awaited<ReturnType<typeof createServerDevice>>
