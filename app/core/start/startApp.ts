@@ -22,6 +22,7 @@ import { useSessionStore } from '@/core/session/sessionStore'
 import { useAppUpdaterStore } from '@/core/updater/appUpdaterStore'
 import { startVersionChecks } from '@/core/version/versionStore'
 import { i18n } from '@/i18n'
+import { useClipboardService } from '@/library/clipboard/clipboardService'
 import { useAppErrorStore } from '@/library/kit/appErrorStore'
 import { menuModel } from '@/library/menu/menuModel'
 import { useShareDialogStore } from '@/library/share/shareDialogStore'
@@ -38,6 +39,7 @@ export async function startApp(mountTarget: string | Element = '#app') {
   // 2. The bridge to the shell, or the web bridge.
   const bridge = createPlatformBridge()
   configureSessionHooks({
+    clearClipboard: () => useClipboardService().clearIfOwn(),
     forgetBiometric: (userId) => forgetEnrolment(userId, bridge.biometric),
     reenrolBiometric: (userId, unlockKey) => reenrol(userId, unlockKey, bridge.biometric),
   })
