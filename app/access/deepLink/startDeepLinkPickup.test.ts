@@ -115,6 +115,15 @@ describe('invitation links from the shell', () => {
     expect(router.currentRoute.value.path).toBe('/')
   })
 
+  it('keeps the keyboard in the question when the screen behind it takes the focus', async () => {
+    await startPage({ waiting: [TOKEN] })
+    await settle()
+    const field = document.createElement('input')
+    document.getElementById('app')!.append(field)
+    field.focus()
+    expect(document.activeElement).toBe(button('deeplink-open'))
+  })
+
   it('stays open on a click beside it', async () => {
     await startPage({ waiting: [TOKEN] })
     await settle()
