@@ -10,6 +10,7 @@ import type { EntryView } from '@/vault/store/views'
 // vault and sharing stores against the real server. The cases build on each other in order.
 const ADA = { name: 'Ada', email: 'ada@example.org', password: 'Adas langes Masterpasswort' }
 const BEN = { name: 'Ben', email: 'ben@example.org', password: 'Bens eigenes Masterpasswort' }
+const CLEO = { name: 'Cleo', email: 'cleo@example.org', password: 'Cleos geheimes Masterpasswort' }
 
 let server: ReferenceServer
 let ada: ServerDevice
@@ -146,5 +147,24 @@ describe('two people sharing through the stores', () => {
     // Where Ben still belongs, nothing changed for him.
     await ben.vault.syncNow()
     expect(titlesIn(ben, welcomeId)).toEqual(['Hausordnung'])
+  })
+
+  it('Ada adds Ben back: the collection returns to his device with every entry under the current key', async () => {
+    await ada.sharing.addMember(teamId, (await ada.sharing.lookupUser(BEN.email))!, 'reader')
+    await ben.vault.syncNow()
+    expect(ben.vault.collectionById(teamId)).toMatchObject({ keyVersion: 3, myRole: 'reader', state: { kind: 'ok', name: 'Team' } })
+    expect(titlesIn(ben, teamId)).toEqual(['Drucker', 'Nach der Erneuerung', 'Nur für Ada', 'WLAN 5 GHz'])
+  })
+  it('a renewal right after a person joined hands her the key first and then the renewed one', async () => {
+    const cleo = await accept(await inviteByMail(teamId, CLEO, 'editor'), CLEO)
+    await cleo.vault.syncNow()
+    expect(cleo.vault.collectionById(teamId)?.myStatus).toBe('pending')
+    // The renewal syncs before it seals, which completes the grant; the new key is then wrapped to Cleo too.
+    await ada.vault.rotateKey(teamId)
+    await ada.vault.syncNow()
+    expect([ada.vault.collectionById(teamId)?.keyVersion, ada.vault.pendingGrants]).toEqual([4, []])
+    await cleo.vault.syncNow()
+    expect(cleo.vault.collectionById(teamId)).toMatchObject({ keyVersion: 4, myStatus: 'active', myRole: 'editor' })
+    expect(titlesIn(cleo, teamId)).toEqual(['Drucker', 'Nach der Erneuerung', 'Nur für Ada', 'WLAN 5 GHz'])
   })
 })
