@@ -425,6 +425,10 @@ export const useSessionStore = defineStore('session', () => {
     userId: computed(() => account.value?.id ?? null),
     bootstrap,
     checkSetup,
+    /** The server has its first account now (ours, or someone else's who was faster). */
+    markSetupCompleted: () => {
+      setupRequired.value = false
+    },
     login,
     prepareSetup,
     prepareInvitation,
