@@ -4,8 +4,18 @@ export interface FoldedText {
   map: number[]
 }
 
+const ASCII_ONLY = /^[\x00-\x7f]*$/
+/** Folds of the characters met so far beyond ASCII; a vault has few distinct ones. */
+const foldedChars = new Map<string, string>()
+
 function foldChar(char: string): string {
-  return char.toLowerCase().normalize('NFD').replace(/\p{M}/gu, '').replace(/ß/g, 'ss')
+  if (char.length === 1 && char.charCodeAt(0) < 0x80) return char.toLowerCase()
+  let folded = foldedChars.get(char)
+  if (folded === undefined) {
+    folded = char.toLowerCase().normalize('NFD').replace(/\p{M}/gu, '').replace(/ß/g, 'ss')
+    foldedChars.set(char, folded)
+  }
+  return folded
 }
 
 /**
@@ -13,6 +23,7 @@ function foldChar(char: string): string {
  * folded position maps back to the original character for highlighting.
  */
 export function foldWithMap(original: string): FoldedText {
+  if (ASCII_ONLY.test(original)) return { text: original.toLowerCase(), map: Array.from(original, (_, i) => i) }
   let text = ''
   const map: number[] = []
   let index = 0
@@ -25,6 +36,10 @@ export function foldWithMap(original: string): FoldedText {
   return { text, map }
 }
 
+/** The folded text alone, as `foldWithMap` gives it; ASCII (most of a vault) folds in one step. */
 export function foldText(original: string): string {
-  return foldWithMap(original).text
+  if (ASCII_ONLY.test(original)) return original.toLowerCase()
+  let text = ''
+  for (const char of original) text += foldChar(char)
+  return text
 }

@@ -1,10 +1,9 @@
 import { describe, expect, it } from 'vitest'
-import { buildEntryRecord } from '@/vault/records/buildEntryRecord'
-import type { OkEntryView } from '@/vault/store/views'
 import { foldWithMap } from './folding'
 import { noteTextForIndex } from './noteText'
 import { parseQuery } from './parseQuery'
 import { SearchIndex } from './searchIndex'
+import { indexedEntry } from './testing/indexedEntry'
 
 describe('folding', () => {
   it.each([
@@ -47,17 +46,12 @@ describe('note text for the index', () => {
   })
 })
 
-function entry(id: string, fields: { title: string; username?: string; tags?: string[]; notes?: string; type?: string; totp?: string }, updatedAt: string): OkEntryView {
-  const payload = buildEntryRecord({ type: fields.type ?? 'password', ...fields }, undefined, new Date(updatedAt))
-  return { id, collectionId: 'c', revision: 1, serverCreatedAt: '', serverUpdatedAt: '', state: { kind: 'ok', keyVersion: 1, createdBy: '', updatedBy: '', payload } }
-}
-
 describe('matching and ranking', () => {
   const index = new SearchIndex()
-  index.put(entry('a', { title: 'Bank', tags: ['geld'] }, '2026-01-01T00:00:00Z'), 'Privat')
-  index.put(entry('b', { title: 'Post', username: 'bankkonto@x.test' }, '2026-01-03T00:00:00Z'), 'Privat')
-  index.put(entry('c', { title: 'Zettel', type: 'note', notes: 'Die Bank hat **neue** Zeiten' }, '2026-01-02T00:00:00Z'), 'Bank-Team')
-  index.put(entry('d', { title: 'Mail', tags: ['geld'], totp: 'JBSWY3DPEHPK3PXP' }, '2026-01-04T00:00:00Z'), 'Privat')
+  index.put(indexedEntry('a', { title: 'Bank', tags: ['geld'] }, '2026-01-01T00:00:00Z'), 'Privat')
+  index.put(indexedEntry('b', { title: 'Post', username: 'bankkonto@x.test' }, '2026-01-03T00:00:00Z'), 'Privat')
+  index.put(indexedEntry('c', { title: 'Zettel', type: 'note', notes: 'Die Bank hat **neue** Zeiten' }, '2026-01-02T00:00:00Z'), 'Bank-Team')
+  index.put(indexedEntry('d', { title: 'Mail', tags: ['geld'], totp: 'JBSWY3DPEHPK3PXP' }, '2026-01-04T00:00:00Z'), 'Privat')
 
   it.each([
     ['bank', 'all', ['a:100', 'b:40', 'c:20'], { all: 3, password: 2, note: 1, totp: 0 }],
@@ -81,7 +75,7 @@ describe('matching and ranking', () => {
       segments: [{ text: 'Bank', mark: true }, { text: '-Team', mark: false }],
     })
     const long = new SearchIndex()
-    long.put(entry('n', { title: 'x', type: 'note', notes: `${'wort '.repeat(20)}Geheimnis ${'ende '.repeat(20)}` }, '2026-01-01T00:00:00Z'), 'P')
+    long.put(indexedEntry('n', { title: 'x', type: 'note', notes: `${'wort '.repeat(20)}Geheimnis ${'ende '.repeat(20)}` }, '2026-01-01T00:00:00Z'), 'P')
     const snippet = long.search('geheim').hits[0]!.snippet!
     expect([snippet.leadingEllipsis, snippet.trailingEllipsis, snippet.segments.find((s) => s.mark)?.text]).toEqual([true, true, 'Geheim'])
     expect(snippet.segments[0]!.text.startsWith('wort')).toBe(true)
