@@ -6,8 +6,20 @@ import type { VaultMemory } from './vaultMemory'
 export const SYNC_FAILED_MESSAGE = 'Synchronisierung fehlgeschlagen.'
 const YIELD_EVERY = 400
 
+/**
+ * Lets the event loop run (input, rendering, timers) before the caller goes on. A message rather
+ * than `setTimeout(0)`: browsers stretch nested zero timeouts to 4 ms, which a hydrate of 10,000
+ * entries would pay 25 times for nothing.
+ */
 export function yieldToEventLoop(): Promise<void> {
-  return new Promise((resolve) => setTimeout(resolve, 0))
+  return new Promise((resolve) => {
+    const { port1, port2 } = new MessageChannel()
+    port1.onmessage = () => {
+      port1.close()
+      resolve()
+    }
+    port2.postMessage(null)
+  })
 }
 
 /** Asks the server for everything since the stored cursor; a cursor it no longer knows restarts from 0. */
