@@ -29,7 +29,7 @@ async function runBench(request: BenchRequest): Promise<BenchFigures> {
   local.vault.reset()
   await local.services.database.deleteDatabase()
   let firstSync: FirstSyncFigures | null = null
-  if (request.server) {
+  if (request.server && request.syncRounds > 0) {
     const remote = createBenchDevice(request.server.userId, request.server.token)
     firstSync = await measureFirstSync(remote, request.server.collectionId, request.syncRounds)
     remote.vault.reset()
