@@ -1,9 +1,13 @@
 import { expect as baseExpect, test } from '@playwright/test'
+import { createFirstAdministrator } from '../support/pageAccounts'
+import { startFastServer, type RunningServer } from '../support/serverProcess'
 
 // The first load of the page can take several seconds on a busy machine.
 const expect = baseExpect.configure({ timeout: 20_000 })
+const ADMINISTRATOR = { name: 'Ada', email: 'ada@example.org', password: 'correct horse battery staple' }
 
-// The suite shares one fresh server: no account exists, so the guards lead to the setup.
+// The suite shares one fresh server: no account exists, so the guards lead to the setup. Only
+// the not-found view needs an open vault, on a server of its own.
 test.describe('routing of the web page', () => {
   test('a fresh server leads every address to the setup', async ({ page }) => {
     test.setTimeout(120_000)
@@ -48,11 +52,35 @@ test.describe('routing of the web page', () => {
     await expect(page).toHaveTitle('Einrichtung · Coffermaster')
   })
 
-  test.fixme('unknown addresses show the not-found view', async ({ page }) => {
-    // Only an unlocked session reaches the not-found view (signed-out visitors go to the sign-in
-    // or setup first); this needs the session store and a signed-in account in this suite.
-    await page.goto('/gibt/es/nicht')
-    await expect(page.getByRole('heading', { name: 'Seite nicht gefunden' })).toBeVisible()
-    await expect(page.getByRole('link', { name: 'Zu allen Einträgen' })).toHaveAttribute('href', '/alle')
+  test.describe('with an account on a server of its own', () => {
+    let server: RunningServer
+
+    test.beforeAll(async () => {
+      server = await startFastServer()
+      await createFirstAdministrator(server.baseUrl, ADMINISTRATOR)
+    })
+    test.afterAll(async () => {
+      await server?.stop()
+    })
+
+    test('unknown addresses show the not-found view once the vault is open', async ({ page }) => {
+      test.setTimeout(90_000)
+      await page.goto(`${server.baseUrl}/anmelden`)
+      await page.getByLabel('E-Mail').fill(ADMINISTRATOR.email)
+      await page.getByLabel('Masterpasswort', { exact: true }).fill(ADMINISTRATOR.password)
+      await page.getByRole('button', { name: 'Anmelden' }).click()
+      await expect(page).toHaveURL(/\/alle$/)
+
+      // Opening the address loads the page anew: the session comes back locked and keeps the target.
+      await page.goto(`${server.baseUrl}/gibt/es/nicht`)
+      await expect(page).toHaveURL(/\/gesperrt\?weiter=\/gibt\/es\/nicht$/)
+      await page.getByLabel('Masterpasswort', { exact: true }).fill(ADMINISTRATOR.password)
+      await page.getByRole('button', { name: 'Entsperren' }).click()
+
+      await expect(page).toHaveURL(/\/gibt\/es\/nicht$/)
+      await expect(page.getByRole('heading', { name: 'Seite nicht gefunden' })).toBeVisible()
+      await expect(page.getByRole('link', { name: 'Zu allen Einträgen' })).toHaveAttribute('href', '/alle')
+      await expect(page).toHaveTitle('Seite nicht gefunden · Coffermaster')
+    })
   })
 })
