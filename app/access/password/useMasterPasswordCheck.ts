@@ -1,6 +1,7 @@
 import { ref, watch, type Ref } from 'vue'
 import { checkMasterPassword, type MasterPasswordCheck } from '@/vault/health/masterPasswordPolicy'
 import { passwordStrength } from '@/vault/health/passwordStrength'
+import { loadStrengthEstimator } from '@/vault/health/strengthEstimator'
 
 export interface MasterPasswordEvaluation {
   check: MasterPasswordCheck
@@ -24,6 +25,8 @@ async function evaluate(password: string, repeat: string, userInputs: readonly s
 export function useMasterPasswordCheck(password: Ref<string>, repeat: Ref<string>, userInputs: Ref<readonly string[]>) {
   const result = ref<MasterPasswordEvaluation | null>(null)
   let generation = 0
+  // The dictionaries take a moment to load: start now, so the first rating is ready when typing starts.
+  void loadStrengthEstimator().catch(() => undefined)
 
   async function run(): Promise<MasterPasswordEvaluation> {
     const mine = ++generation
