@@ -178,7 +178,8 @@ export class LocalDatabase {
       const keyLists: IDBValidKey[][] = []
       const continueWithItems = () => {
         for (const keys of keyLists) for (const key of keys) items.delete(key)
-        for (const item of answer.items) storeItem(items, item)
+        if (fullSync) storeIntoEmptied(items, answer.items)
+        else for (const item of answer.items) storeItem(items, item)
         const meta = tx.objectStore('meta')
         meta.put(answer.favorites ?? null, 'favorites')
         meta.put(answer.pending_grants ?? [], 'pending_grants')
@@ -254,6 +255,25 @@ function storeItem(items: IDBObjectStore, item: Item): void {
   stored.onsuccess = () => {
     const previous = stored.result as Item | undefined
     if (previous && previous.revision > item.revision) return
+    items.put(item)
+  }
+}
+
+/**
+ * The same rule for a full sync, whose items go into a store this transaction has just emptied:
+ * whatever is stored there came from this answer, so it is known without a read per item
+ * (a read is one more round trip to the browser's database for each of thousands of items).
+ */
+function storeIntoEmptied(items: IDBObjectStore, answerItems: readonly Item[]): void {
+  const stored = new Map<string, number>()
+  for (const item of answerItems) {
+    if (isTombstone(item)) {
+      if (stored.delete(item.id)) items.delete(item.id)
+      continue
+    }
+    const previous = stored.get(item.id)
+    if (previous !== undefined && previous > item.revision) continue
+    stored.set(item.id, item.revision)
     items.put(item)
   }
 }

@@ -68,6 +68,23 @@ describe('synchronising the vault', () => {
     expect((await device.services.database.readVault()).items.map((i) => i.revision)).toEqual([5])
   })
 
+  it.each<[string, { title: string; revision: number; deleted?: boolean }[], string[], number[]]>([
+    ['a newer and then an older record', [{ title: 'neu', revision: 5 }, { title: 'alt', revision: 4 }], ['neu'], [5]],
+    ['an older and then a newer record', [{ title: 'alt', revision: 4 }, { title: 'neu', revision: 5 }], ['neu'], [5]],
+    ['a record and then its tombstone', [{ title: 'neu', revision: 5 }, { title: 'weg', revision: 6, deleted: true }], [], []],
+  ])('a full sync answer with %s of one item keeps what the rule keeps', async (_, versions, kept, revisions) => {
+    const device = await deviceWithSyncs(() => ({ body: answer }))
+    const c = collectionFor(device.publicKey, 'Privat')
+    const id = crypto.randomUUID()
+    const items = versions.map(({ title, revision, deleted }) =>
+      c.item(title, { id, revision, ...(deleted ? { deleted: true, encrypted_payload: null } : {}) }),
+    )
+    const answer = syncAnswer({ revision: 2, collections: [c.resource()], items })
+    await device.vault.syncNow()
+    expect(titles(device.vault)).toEqual(kept)
+    expect((await device.services.database.readVault()).items.map((i) => i.revision)).toEqual(revisions)
+  })
+
   it('empties pending collections, drops removed ones with their key, and marks unreadable ones damaged', async () => {
     let answer: SyncAnswer = syncAnswer()
     const device = await deviceWithSyncs(() => ({ body: answer }))
