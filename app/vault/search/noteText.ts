@@ -9,18 +9,25 @@ function isTableRow(line: string): boolean {
   return bar > 0 && bar < trimmed.length - 1
 }
 
+/** A replacement applied only when the text holds a mark it needs: most lines hold few marks. */
+const when = (mark: string | string[], pattern: RegExp, replacement: string) => (text: string) =>
+  (Array.isArray(mark) ? mark.some((m) => text.includes(m)) : text.includes(mark)) ? text.replace(pattern, replacement) : text
+
+const INLINE_STEPS = [
+  (text: string) => text.replace(/^ {0,3}#{1,6}\s+/, ''),
+  (text: string) => text.replace(/^\s*>+ ?/, ''),
+  (text: string) => text.replace(/^\s*(?:[-*+]|\d+[.)])\s+(?:\[[ xX]\]\s+)?/, ''),
+  when('](', /!\[([^\]]*)\]\([^)]*\)/g, '$1'),
+  when('](', /\[([^\]]*)\]\([^)]*\)/g, '$1'),
+  when('<', /<((?:https?:\/\/|mailto:)[^>\s]+)>/g, '$1'),
+  when('`', /`([^`]*)`/g, '$1'),
+  when(['**', '__'], /(\*\*|__)(.+?)\1/g, '$2'),
+  when('~~', /~~(.+?)~~/g, '$1'),
+  when(['*', '_'], /(\*|_)(.+?)\1/g, '$2'),
+]
+
 function stripInline(line: string): string {
-  return line
-    .replace(/^ {0,3}#{1,6}\s+/, '')
-    .replace(/^\s*>+ ?/, '')
-    .replace(/^\s*(?:[-*+]|\d+[.)])\s+(?:\[[ xX]\]\s+)?/, '')
-    .replace(/!\[([^\]]*)\]\([^)]*\)/g, '$1')
-    .replace(/\[([^\]]*)\]\([^)]*\)/g, '$1')
-    .replace(/<((?:https?:\/\/|mailto:)[^>\s]+)>/g, '$1')
-    .replace(/`([^`]*)`/g, '$1')
-    .replace(/(\*\*|__)(.+?)\1/g, '$2')
-    .replace(/~~(.+?)~~/g, '$1')
-    .replace(/(\*|_)(.+?)\1/g, '$2')
+  return INLINE_STEPS.reduce((text, step) => step(text), line)
 }
 
 /** The note as plain text for searching: Markdown marks removed, code kept, empty lines dropped. */
