@@ -33,6 +33,13 @@ async function runInChromium(baseUrl: string, request: BenchRequest): Promise<Be
   const context = await chromium.launchPersistentContext(profile, { ...chromiumLaunchOptions, headless: true })
   try {
     const page = context.pages()[0] ?? (await context.newPage())
+    // The main thread's CPU time beside wall-clock time: the machine is shared and loaded.
+    const devtools = await context.newCDPSession(page)
+    await devtools.send('Performance.enable')
+    await page.exposeFunction('benchCpuNow', async () => {
+      const { metrics } = await devtools.send('Performance.getMetrics')
+      return (metrics.find((metric) => metric.name === 'ThreadTime')?.value ?? NaN) * 1000
+    })
     const problems: string[] = []
     page.on('pageerror', (error) => problems.push(error.message))
     await page.goto(`${baseUrl}/index.html`)

@@ -1,3 +1,4 @@
+import type { SyncAnswer } from '@/core/api/endpoints/sync'
 import type { Item } from '@/core/api/endpoints/wireTypes'
 import { buildCollectionMetadata, PERSONAL_COLLECTION_NAME, sealCollectionMetadata } from '@/vault/collections/collectionMetadata'
 import { generateSymmetricKey } from '@/vault/crypto/envelope'
@@ -6,15 +7,16 @@ import { sealEntry } from '@/vault/records/sealEntry'
 import type { BenchDevice } from './benchDevice'
 import { benchRecords } from './benchRecords'
 import { requireWholeVault } from './requireWholeVault'
-import { timeOnce, timings, type Timings } from './stats'
+import { measured, sample, type Measured, type Sample } from './stats'
 
 export interface FirstSyncFigures {
   entries: number
   answerBytes: number
   /** `syncNow()` on an empty local database until `ready`. */
-  firstSync: Timings
-  /** The bare request with its JSON parse, for comparison. */
-  fetchAnswer: Timings
+  firstSync: Measured
+  /** Its parts on their own: the request with its JSON parse, and storing the answer. */
+  fetchAnswer: Measured
+  storeAnswer: Measured
 }
 
 /**
@@ -48,23 +50,29 @@ async function takeOverCollection(device: BenchDevice, collectionId: string): Pr
 export async function measureFirstSync(device: BenchDevice, collectionId: string, rounds: number): Promise<FirstSyncFigures> {
   const { services, vault } = device
   const count = (await takeOverCollection(device, collectionId)).length
-  const samples = { firstSync: [] as number[], fetchAnswer: [] as number[] }
+  const samples = { firstSync: [] as Sample[], fetchAnswer: [] as Sample[], storeAnswer: [] as Sample[] }
   let answerBytes = 0
   for (let round = 0; round < rounds; round++) {
     vault.reset()
     await services.database.deleteDatabase()
     samples.firstSync.push(
-      await timeOnce(async () => {
+      await sample(async () => {
         if (!(await vault.syncNow())) throw new Error(`first sync failed: ${vault.syncState} ${vault.lastError ?? ''}`)
       }),
     )
     requireWholeVault(vault, count, 'first sync')
-    samples.fetchAnswer.push(
-      await timeOnce(async () => {
-        // Base64 and JSON marks only: as many bytes as characters.
-        answerBytes = JSON.stringify(await services.api.sync(0)).length
-      }),
-    )
+    let answer: SyncAnswer | undefined
+    samples.fetchAnswer.push(await sample(async () => (answer = await services.api.sync(0))))
+    // Base64 and JSON marks only: as many bytes as characters.
+    answerBytes = JSON.stringify(answer).length
+    await services.database.deleteDatabase()
+    samples.storeAnswer.push(await sample(() => services.database.applySync(answer!, true)))
   }
-  return { entries: count, answerBytes, firstSync: timings(samples.firstSync), fetchAnswer: timings(samples.fetchAnswer) }
+  return {
+    entries: count,
+    answerBytes,
+    firstSync: measured(samples.firstSync),
+    fetchAnswer: measured(samples.fetchAnswer),
+    storeAnswer: measured(samples.storeAnswer),
+  }
 }

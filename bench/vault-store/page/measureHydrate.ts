@@ -6,15 +6,15 @@ import { collectionFor, syncAnswer } from '@/vault/store/testing/vaultFixtures'
 import type { BenchDevice } from './benchDevice'
 import { benchRecords, sealedItems } from './benchRecords'
 import { requireWholeVault } from './requireWholeVault'
-import { timeOnce, timings, type Timings } from './stats'
+import { measured, sample, type Measured, type Sample } from './stats'
 
 export interface HydrateFigures {
   entries: number
   seedMs: number
-  hydrate: Timings
-  readVault: Timings
-  openEntries: Timings
-  rawDecrypt: Timings
+  hydrate: Measured
+  readVault: Measured
+  openEntries: Measured
+  rawDecrypt: Measured
 }
 
 /**
@@ -29,7 +29,7 @@ export async function measureHydrate(device: BenchDevice, count: number, rounds:
   const items = sealedItems(benchRecords(count), { collectionId: collection.id, key: collection.key, userId })
   await services.database.deleteDatabase()
   const answer = syncAnswer({ revision: count, collections: [collection.resource()], items })
-  const seedMs = await timeOnce(() => services.database.applySync(answer, true))
+  const seed = await sample(() => services.database.applySync(answer, true))
 
   const sodium = requireSodium()
   const raw = items.map((item) => ({
@@ -37,29 +37,29 @@ export async function measureHydrate(device: BenchDevice, count: number, rounds:
     ciphertext: fromBase64Url(item.encrypted_payload!.c),
     label: utf8Encode(envelopeLabels.item(item.id, collection.id)),
   }))
-  const samples = { hydrate: [] as number[], readVault: [] as number[], openEntries: [] as number[], rawDecrypt: [] as number[] }
+  const samples = { hydrate: [] as Sample[], readVault: [] as Sample[], openEntries: [] as Sample[], rawDecrypt: [] as Sample[] }
   for (let round = 0; round < rounds; round++) {
     vault.reset()
-    samples.hydrate.push(await timeOnce(() => vault.hydrate()))
+    samples.hydrate.push(await sample(() => vault.hydrate()))
     requireWholeVault(vault, count, 'hydrate')
-    samples.readVault.push(await timeOnce(() => services.database.readVault()))
+    samples.readVault.push(await sample(() => services.database.readVault()))
     samples.openEntries.push(
-      await timeOnce(() => {
+      await sample(() => {
         for (const item of items) openEntry(collection.key, item.encrypted_payload, item.id, collection.id)
       }),
     )
     samples.rawDecrypt.push(
-      await timeOnce(() => {
+      await sample(() => {
         for (const { nonce, ciphertext, label } of raw) sodium.crypto_aead_xchacha20poly1305_ietf_decrypt(null, ciphertext, label, nonce, collection.key)
       }),
     )
   }
   return {
     entries: count,
-    seedMs,
-    hydrate: timings(samples.hydrate),
-    readVault: timings(samples.readVault),
-    openEntries: timings(samples.openEntries),
-    rawDecrypt: timings(samples.rawDecrypt),
+    seedMs: seed.wall,
+    hydrate: measured(samples.hydrate),
+    readVault: measured(samples.readVault),
+    openEntries: measured(samples.openEntries),
+    rawDecrypt: measured(samples.rawDecrypt),
   }
 }

@@ -1,5 +1,5 @@
 import type { VaultStore } from '@/vault/store/vaultStore'
-import { timings, type Timings } from './stats'
+import { measured, sample, timings, type Measured, type Sample } from './stats'
 
 /**
  * Typical one- and two-word queries over the bench vault: broad and narrow terms, tags, a tag with
@@ -11,9 +11,10 @@ const SNIPPETS_SHOWN = 20
 
 export interface SearchFigures {
   /** The first query after hydrate, which pays for anything the index prepares lazily. */
-  firstMs: number
-  all: Timings
-  perQuery: { query: string; hits: number; median: number; worst: number }[]
+  first: Sample
+  all: Measured
+  /** Medians and worst runs per query, wall-clock and main-thread CPU. */
+  perQuery: { query: string; hits: number; wall: number; cpu: number; worstWall: number }[]
 }
 
 function runQuery(vault: VaultStore, query: string): number {
@@ -29,26 +30,23 @@ const betweenKeystrokes = () => new Promise((resolve) => setTimeout(resolve, 1))
  * its snippets. The event loop runs between queries, as it does between keystrokes.
  */
 export async function measureSearch(vault: VaultStore, rounds: number): Promise<SearchFigures> {
-  const start = performance.now()
-  runQuery(vault, SEARCH_QUERIES[0]!)
-  const firstMs = performance.now() - start
+  const first = await sample(() => runQuery(vault, SEARCH_QUERIES[0]!))
   const hitCounts = SEARCH_QUERIES.map((query) => runQuery(vault, query))
   if (hitCounts.every((hits) => hits === 0)) throw new Error('search: no query found anything')
-  const samples = SEARCH_QUERIES.map(() => [] as number[])
+  const samples = SEARCH_QUERIES.map(() => [] as Sample[])
   for (let round = 0; round < rounds; round++) {
     for (const [i, query] of SEARCH_QUERIES.entries()) {
       await betweenKeystrokes()
-      const start = performance.now()
-      runQuery(vault, query)
-      samples[i]!.push(performance.now() - start)
+      samples[i]!.push(await sample(() => runQuery(vault, query)))
     }
   }
   return {
-    firstMs,
-    all: timings(samples.flat()),
+    first,
+    all: measured(samples.flat()),
     perQuery: SEARCH_QUERIES.map((query, i) => {
-      const figures = timings(samples[i]!)
-      return { query, hits: hitCounts[i]!, median: figures.median, worst: figures.worst }
+      const wall = timings(samples[i]!.map((s) => s.wall))
+      const cpu = timings(samples[i]!.map((s) => s.cpu))
+      return { query, hits: hitCounts[i]!, wall: wall.median, cpu: cpu.median, worstWall: wall.worst }
     }),
   }
 }

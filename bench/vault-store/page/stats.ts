@@ -1,4 +1,8 @@
-/** Figures of repeated timings; the machine is shared, so medians rather than single runs. */
+/**
+ * Timings of repeated runs. The machine is shared, so every run is taken twice: wall-clock time,
+ * and the CPU time of the page's main thread, which other processes hardly disturb (the driver
+ * exposes `benchCpuNow`; opened by hand, the page has none and CPU figures read NaN).
+ */
 export interface Timings {
   median: number
   p95: number
@@ -7,19 +11,52 @@ export interface Timings {
   runs: number
 }
 
+export interface Sample {
+  wall: number
+  cpu: number
+}
+
+export interface Measured {
+  wall: Timings
+  /** The page's main thread only: the browser's database work runs in another process. */
+  cpu: Timings
+}
+
 function at(sorted: readonly number[], fraction: number): number {
   return sorted[Math.min(sorted.length - 1, Math.ceil(fraction * sorted.length) - 1)] ?? NaN
 }
 
-export function timings(samples: readonly number[]): Timings {
-  if (samples.length === 0) throw new Error('no samples')
-  const sorted = [...samples].sort((a, b) => a - b)
+export function timings(values: readonly number[]): Timings {
+  if (values.length === 0) throw new Error('no samples')
+  const sorted = [...values].sort((a, b) => a - b)
   return { median: at(sorted, 0.5), p95: at(sorted, 0.95), best: sorted[0]!, worst: sorted[sorted.length - 1]!, runs: sorted.length }
 }
 
-/** Milliseconds one run takes, awaited. */
-export async function timeOnce(run: () => unknown): Promise<number> {
+export function measured(samples: readonly Sample[]): Measured {
+  return { wall: timings(samples.map((s) => s.wall)), cpu: timings(samples.map((s) => s.cpu)) }
+}
+
+const cpuNow = (): Promise<number> => (window as { benchCpuNow?: () => Promise<number> }).benchCpuNow?.() ?? Promise.resolve(NaN)
+
+async function rawSample(run: () => unknown): Promise<Sample> {
+  const cpuBefore = await cpuNow()
   const start = performance.now()
   await run()
-  return performance.now() - start
+  const wall = performance.now() - start
+  return { wall, cpu: (await cpuNow()) - cpuBefore }
+}
+
+/** What reading the CPU time itself costs the main thread (about a millisecond), taken off every sample. */
+let cpuOverhead: Promise<number> | null = null
+
+/** One run, awaited: its wall-clock milliseconds and the main thread's CPU milliseconds. */
+export async function sample(run: () => unknown): Promise<Sample> {
+  cpuOverhead ??= (async () => {
+    const empty: number[] = []
+    for (let i = 0; i < 21; i++) empty.push((await rawSample(() => undefined)).cpu)
+    return timings(empty).median
+  })()
+  const overhead = await cpuOverhead
+  const { wall, cpu } = await rawSample(run)
+  return { wall, cpu: Math.max(0, cpu - overhead) }
 }
