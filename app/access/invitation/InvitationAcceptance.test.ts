@@ -16,7 +16,7 @@ vi.mock('@/vault/health/passwordStrength', () => ({ passwordStrength: async () =
 const TOKEN = 'Q3xV_9-kLm2pZr8TnYw4bHc6dJf1gKs5aEo7uIq0XyA'
 const PASSWORD = 'Elefant Tresor Sommer Wiese'
 const WORDS = ['legal', 'winner', 'thank', 'year', 'wave', 'sausage', 'worth', 'useful', 'legal', 'winner', 'thank', 'yellow']
-const KDF = { algorithm: 'argon2id13', opslimit: 1, memlimit: 8_388_608 }
+const KDF = { algorithm: 'argon2id13', opslimit: 1, memlimit: 8_388_608 } as const
 
 function invitation(changes: Partial<InvitationInfo> = {}): InvitationInfo {
   return { email: 'ada.lovelace@example.org', name: ' Ada King ', inviter_name: 'Charles', kdf_defaults: KDF, ...changes }
