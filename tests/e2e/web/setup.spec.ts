@@ -82,7 +82,7 @@ test('a new user sets up the first administrator, saves the emergency kit and re
   const file = testInfo.outputPath('coffermaster-notfallkit.pdf')
   await download.saveAs(file)
   // A PDF reader opens it (no syntax complaints) and finds the name, the server and all twelve words.
-  const text = execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'latin1', stdio: ['ignore', 'pipe', 'pipe'] })
+  const text = execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] })
   const info = execFileSync('pdfinfo', [file], { encoding: 'utf8' })
   expect(info).toMatch(/Pages:\s+1\n/)
   expect(text).toContain('First Second Third')
