@@ -10,8 +10,15 @@ import InvitationView from '../InvitationView.vue'
 
 const session = vi.hoisted(() => ({ server: 'tresor.example', loadInvitation: vi.fn(), prepareInvitation: vi.fn() }))
 vi.mock('@/core/session/sessionStore', () => ({ useSessionStore: () => session }))
-// The strength estimate has its own tests; here every password of the right length is strong enough.
-vi.mock('@/vault/health/passwordStrength', () => ({ passwordStrength: async () => ({ score: 3 }) }))
+// The strength estimate has its own tests; here every password of the right length is strong
+// enough, once the gate is open.
+const strength = vi.hoisted(() => ({ gate: Promise.resolve() as Promise<unknown> }))
+vi.mock('@/vault/health/passwordStrength', () => ({
+  passwordStrength: async () => {
+    await strength.gate
+    return { score: 3 }
+  },
+}))
 
 const TOKEN = 'Q3xV_9-kLm2pZr8TnYw4bHc6dJf1gKs5aEo7uIq0XyA'
 const PASSWORD = 'Elefant Tresor Sommer Wiese'
@@ -65,6 +72,7 @@ beforeEach(() => {
   setActivePinia(createPinia())
   session.loadInvitation.mockReset().mockResolvedValue(invitation())
   session.prepareInvitation.mockReset()
+  strength.gate = Promise.resolve()
 })
 
 describe('invitation with a token, step 1', () => {
@@ -190,6 +198,21 @@ describe('invitation with a token, step 2', () => {
     await view.get('[data-testid=recovery-finish]').trigger('click')
     await flushPromises()
     expect([pending.submit.mock.calls.length, pending.discard.mock.calls.length, router.currentRoute.value.path]).toEqual([2, 0, '/alle'])
+  })
+
+  it('builds one account when continued again while the password is still being checked', async () => {
+    session.prepareInvitation.mockResolvedValue(pendingAccount())
+    const { view } = await mountInvitation()
+    await continueToStep2(view)
+    await view.get('[data-testid=recovery-back]').trigger('click')
+    session.prepareInvitation.mockClear()
+    let open!: () => void
+    strength.gate = new Promise((resolve) => (open = () => resolve(undefined)))
+    await view.get('form').trigger('submit')
+    await view.get('form').trigger('submit')
+    open()
+    await flushPromises()
+    expect(session.prepareInvitation).toHaveBeenCalledOnce()
   })
 
   it('shows a failed preparation in step 1', async () => {

@@ -53,21 +53,28 @@ export function useInvitationAcceptance(token: string) {
     }
   }
 
+  // The strength check can take seconds: a second click meanwhile must not build a second account,
+  // whose keys nobody would discard.
+  let continuing = false
+
   async function toStep2(validatePassword: () => Promise<boolean>): Promise<void> {
     submitted.value = true
-    const passwordOk = await validatePassword()
-    if (!preview.value || !isValidName(name.value) || !passwordOk || busy.value) return
-    error.value = null
-    fieldErrors.value = {}
-    busy.value = true
-    discardPending()
+    if (continuing || busy.value) return
+    continuing = true
     try {
+      const passwordOk = await validatePassword()
+      if (!preview.value || !isValidName(name.value) || !passwordOk) return
+      error.value = null
+      fieldErrors.value = {}
+      busy.value = true
+      discardPending()
       pending.value = await session.prepareInvitation(token, { name: name.value.trim(), password: password.value })
       confirmed.value = false
       step.value = 2
     } catch (failure) {
       error.value = messageFor(failure)
     } finally {
+      continuing = false
       busy.value = false
     }
   }

@@ -11,8 +11,16 @@ import RecoverView from '../RecoverView.vue'
 
 const session = vi.hoisted(() => ({ recover: vi.fn() }))
 vi.mock('@/core/session/sessionStore', () => ({ useSessionStore: () => session }))
-// The strength estimate has its own tests; here every password of the right length is strong enough.
-vi.mock('@/vault/health/passwordStrength', () => ({ passwordStrength: async () => ({ score: 3 }) }))
+// The strength estimate has its own tests; here every password of the right length is strong
+// enough, once the gate is open.
+const strength = vi.hoisted(() => ({ gate: Promise.resolve() as Promise<unknown>, failure: null as Error | null }))
+vi.mock('@/vault/health/passwordStrength', () => ({
+  passwordStrength: async () => {
+    await strength.gate
+    if (strength.failure) throw strength.failure
+    return { score: 3 }
+  },
+}))
 
 const WORDS = 'legal winner thank year wave sausage worth useful legal winner thank yellow'
 const PASSWORD = 'Elefant Tresor Sommer Wiese'
@@ -57,6 +65,8 @@ beforeEach(() => {
   i18n.global.locale.value = 'de'
   setActivePinia(createPinia())
   session.recover.mockReset()
+  strength.gate = Promise.resolve()
+  strength.failure = null
 })
 
 describe('recovery screen', () => {
@@ -101,6 +111,30 @@ describe('recovery screen', () => {
     expect(wordsAlert(view).exists() ? wordsAlert(view).text() : null).toBe(wordsMessage)
     expect(formError(view).exists() ? formError(view).text() : null).toBe(formMessage)
     expect(router.currentRoute.value.path).toBe('/wiederherstellen')
+    view.unmount()
+  })
+
+  it('starts one recovery when submitted again while the password is still being checked', async () => {
+    session.recover.mockResolvedValue(undefined)
+    const { view } = await mountRecover()
+    await fill(view)
+    let open!: () => void
+    strength.gate = new Promise((resolve) => (open = () => resolve(undefined)))
+    await view.get('form').trigger('submit')
+    await view.get('form').trigger('submit')
+    open()
+    await flushPromises()
+    expect(session.recover).toHaveBeenCalledOnce()
+    view.unmount()
+  })
+
+  it('tells when the password cannot be checked, instead of doing nothing', async () => {
+    const { view } = await mountRecover()
+    await fill(view)
+    strength.failure = new Error('dictionary chunk failed to load')
+    await submit(view)
+    expect(formError(view).text()).toBe('Es ist ein Fehler aufgetreten. Bitte versuche es noch einmal.')
+    expect(session.recover).not.toHaveBeenCalled()
     view.unmount()
   })
 })
