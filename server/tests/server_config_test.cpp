@@ -16,7 +16,7 @@ TEST(ServerConfig, ReadsEveryMemberAndKeepsDefaultsForTheRest) {
     "restore_window_days": 7,
     "rate_limit": {"per_email": 5},
     "public_url": "https://vault.example/",
-    "mail": {"from": "Vault <noreply@vault.example>", "smtp": {"url": "smtps://mail.example:465", "username": "v"}}
+    "mail": {"from": "Vault <noreply@vault.example>", "smtp": {"url": "smtps://mail.example:465", "username": "v", "ca_file": "/etc/relay-ca.pem"}}
   })");
   ASSERT_TRUE(load.config) << load.error;
   EXPECT_EQ(load.config->clients.at("desktop").latestVersion, "2.1.0");
@@ -35,6 +35,7 @@ TEST(ServerConfig, ReadsEveryMemberAndKeepsDefaultsForTheRest) {
   ASSERT_TRUE(load.config->mail.smtp);
   EXPECT_EQ(load.config->mail.smtp->url, "smtps://mail.example:465");
   EXPECT_EQ(load.config->mail.smtp->username, "v");
+  EXPECT_EQ(load.config->mail.smtp->caFile, "/etc/relay-ca.pem");
 }
 
 TEST(ServerConfig, DefaultsPrescribeProductionKeyDerivation) {
@@ -51,7 +52,8 @@ TEST(ServerConfig, RefusesIllFormedMembersWithAReason) {
                            R"({"release_notes_url": 7})", R"({"kdf_defaults": {"algorithm": "argon2id13", "opslimit": 0, "memlimit": 8388608}})",
                            R"({"session_idle_days": -1})", R"({"restore_window_days": 100})",
                            R"({"rate_limit": {"per_address": 0}})", R"({"public_url": ""})",
-                           R"({"mail": {"smtp": {"url": "http://mail.example"}}})", R"({"mail": {"from": "a\r\nBcc: b"}})"}) {
+                           R"({"mail": {"smtp": {"url": "http://mail.example"}}})", R"({"mail": {"from": "a\r\nBcc: b"}})",
+                           R"({"mail": {"smtp": {"url": "smtps://mail.example", "ca_file": 5}}})"}) {
     const auto load = parseServerConfig(text);
     EXPECT_FALSE(load.config) << text;
     EXPECT_FALSE(load.error.empty()) << text;

@@ -77,11 +77,12 @@ std::string readMail(const json &root, ServerConfig &config) {
   if (!mail.contains("smtp") || mail["smtp"].is_null()) return {};
   const json &smtp = mail["smtp"];
   if (!smtp.is_object() || !smtp.value("url", json()).is_string()) return "mail.smtp needs a url text";
-  SmtpSettings settings{smtp["url"].get<std::string>(), {}, {}};
+  SmtpSettings settings{smtp["url"].get<std::string>(), {}, {}, {}};
   if (!settings.url.starts_with("smtp://") && !settings.url.starts_with("smtps://")) {
     return "mail.smtp.url must start with smtp:// or smtps://";
   }
-  for (const auto &[name, target] : {std::pair{"username", &settings.username}, std::pair{"password", &settings.password}}) {
+  for (const auto &[name, target] : {std::pair{"username", &settings.username}, std::pair{"password", &settings.password},
+                                     std::pair{"ca_file", &settings.caFile}}) {
     if (!smtp.contains(name)) continue;
     if (!smtp[name].is_string()) return std::string("mail.smtp.") + name + " must be a text";
     *target = smtp[name].get<std::string>();

@@ -18,6 +18,7 @@ struct SmtpSettings {
   std::string url;      ///< smtp://host:587 (STARTTLS required) or smtps://host:465
   std::string username; ///< empty: no authentication
   std::string password;
+  std::string caFile; ///< PEM file of the authorities to trust; empty: the system's trust store
 };
 
 struct MailSettings {

@@ -53,6 +53,9 @@ public:
     curl_easy_setopt(curl.get(), CURLOPT_URL, smtp.url.c_str());
     // Credentials never travel in the clear: plain smtp:// must upgrade with STARTTLS.
     curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    // A relay with a certificate of its own authority is trusted through that authority, never by
+    // switching the check off.
+    if (!smtp.caFile.empty()) curl_easy_setopt(curl.get(), CURLOPT_CAINFO, smtp.caFile.c_str());
     if (!smtp.username.empty()) {
       curl_easy_setopt(curl.get(), CURLOPT_USERNAME, smtp.username.c_str());
       curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, smtp.password.c_str());

@@ -1,43 +1,35 @@
 #include "sharing_fixture.h"
 
+#include <cctype>
+
 #include "seed.h"
 
 namespace coffermaster::testing {
 
 using nlohmann::json;
 
-void SharingFixture::SetUpTestSuite() {
-  s_server = std::make_unique<SuiteServer>();
-  const char *names[] = {"Alice", "Bob", "Carol", "Dave"};
-  for (int index = 0; index < 4; ++index) {
-    const std::string name = names[index];
-    std::string lower = name;
-    lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
-    auto person = std::make_unique<Person>(
-        Person{TestIdentity::create(name, lower + "@example.test", lower + " password"), {}, {}});
-    if (index == 0) {
-      const auto created = s_server->api.post("/setup", person->identity.setupBundle());
-      ASSERT_EQ(created.status, 201) << created;
-      person->id = created.body["account"]["id"];
-    } else {
-      person->id = seedAccount(s_server->data(), person->identity);
-    }
-    const auto login = s_server->api.post(
-        "/auth/login", {{"email", person->identity.email}, {"auth_hash", person->identity.authHash()}});
-    ASSERT_EQ(login.status, 200) << login;
-    person->token = login.body["token"];
-    s_people[index] = std::move(person);
-  }
+Person personNamed(const std::string &name) {
+  std::string lower = name;
+  lower[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[0])));
+  return Person{TestIdentity::create(name, lower + "@example.test", lower + " password"), {}, {}};
 }
 
-void SharingFixture::TearDownTestSuite() {
-  for (auto &person : s_people) person.reset();
-  s_server.reset();
+void signIn(ApiClient &api, Person &person) {
+  const auto login = api.post("/auth/login", {{"email", person.identity.email}, {"auth_hash", person.identity.authHash()}});
+  ASSERT_EQ(login.status, 200) << login;
+  person.token = login.body["token"];
 }
 
-SharedCollection SharingFixture::createShared(const Person &owner, const std::string &name) {
+void setUpAdministrator(ApiClient &api, Person &person) {
+  const auto created = api.post("/setup", person.identity.setupBundle());
+  ASSERT_EQ(created.status, 201) << created;
+  person.id = created.body["account"]["id"];
+  signIn(api, person);
+}
+
+SharedCollection createSharedCollection(ApiClient &api, const Person &owner, const std::string &name) {
   SharedCollection collection{newUuid(), randomBytes(32)};
-  const auto answer = api().post(
+  const auto answer = api.post(
       "/collections",
       {{"id", collection.id},
        {"encrypted_metadata", seal(collection.key, R"({"v":1,"name":")" + name + R"(","color":"#3B82C4"})",
@@ -46,6 +38,26 @@ SharedCollection SharingFixture::createShared(const Person &owner, const std::st
       owner.token);
   EXPECT_EQ(answer.status, 201) << answer;
   return collection;
+}
+
+void SharingFixture::SetUpTestSuite() {
+  s_server = std::make_unique<SuiteServer>();
+  const char *names[] = {"Alice", "Bob", "Carol", "Dave"};
+  for (int index = 0; index < 4; ++index) {
+    auto person = std::make_unique<Person>(personNamed(names[index]));
+    if (index == 0) {
+      setUpAdministrator(s_server->api, *person);
+    } else {
+      person->id = seedAccount(s_server->data(), person->identity);
+      signIn(s_server->api, *person);
+    }
+    s_people[index] = std::move(person);
+  }
+}
+
+void SharingFixture::TearDownTestSuite() {
+  for (auto &person : s_people) person.reset();
+  s_server.reset();
 }
 
 ApiAnswer SharingFixture::addMember(const SharedCollection &collection, const Person &by, const Person &member,

@@ -29,6 +29,15 @@ struct SharedCollection {
   Bytes key;
 };
 
+/// "Alice" as alice@example.test with the password "alice password", not yet known to a server.
+Person personNamed(const std::string &name);
+/// Signs the person in; ends the test when the server refuses.
+void signIn(ApiClient &api, Person &person);
+/// Sets a fresh server up with the person as its administrator and signs them in.
+void setUpAdministrator(ApiClient &api, Person &person);
+/// A collection of the owner's besides the personal one, which can be shared.
+SharedCollection createSharedCollection(ApiClient &api, const Person &owner, const std::string &name);
+
 class SharingFixture : public ::testing::Test {
 protected:
   static void SetUpTestSuite();
@@ -40,7 +49,9 @@ protected:
   static Person &carol() { return *s_people[2]; }
   static Person &dave() { return *s_people[3]; }
 
-  static SharedCollection createShared(const Person &owner, const std::string &name);
+  static SharedCollection createShared(const Person &owner, const std::string &name) {
+    return createSharedCollection(api(), owner, name);
+  }
   static ApiAnswer addMember(const SharedCollection &collection, const Person &by, const Person &member,
                              const std::string &role, std::int64_t keyVersion = 1);
   /// Creates a live item sealed under `key`; the item as the server answered it.
