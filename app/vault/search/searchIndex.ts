@@ -35,7 +35,7 @@ export interface SearchHit {
   collectionId: string
   rank: number
   type: string
-  /** Computed on first use. */
+  /** Computed on first read, by a getter of the hit's class: a spread copy of a hit carries none. */
   readonly snippet: Snippet | null
 }
 
