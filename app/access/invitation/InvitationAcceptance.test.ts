@@ -6,19 +6,13 @@ import { createMemoryHistory, createRouter } from 'vue-router'
 import { ApiError } from '@/core/api/apiError'
 import type { InvitationInfo } from '@/core/api/endpoints/invitations'
 import { i18n } from '@/i18n/i18n'
+import { strengthGate, submitTwiceWhileChecking } from '@/access/recover/testing'
 import InvitationView from '../InvitationView.vue'
 
 const session = vi.hoisted(() => ({ server: 'tresor.example', loadInvitation: vi.fn(), prepareInvitation: vi.fn() }))
 vi.mock('@/core/session/sessionStore', () => ({ useSessionStore: () => session }))
-// The strength estimate has its own tests; here every password of the right length is strong
-// enough, once the gate is open.
-const strength = vi.hoisted(() => ({ gate: Promise.resolve() as Promise<unknown> }))
-vi.mock('@/vault/health/passwordStrength', () => ({
-  passwordStrength: async () => {
-    await strength.gate
-    return { score: 3 }
-  },
-}))
+// The strength estimate has its own tests; here it answers from a gate the tests control.
+vi.mock('@/vault/health/passwordStrength', async () => ({ passwordStrength: (await import('@/access/recover/testing')).strengthGate.passwordStrength }))
 
 const TOKEN = 'Q3xV_9-kLm2pZr8TnYw4bHc6dJf1gKs5aEo7uIq0XyA'
 const PASSWORD = 'Elefant Tresor Sommer Wiese'
@@ -72,7 +66,7 @@ beforeEach(() => {
   setActivePinia(createPinia())
   session.loadInvitation.mockReset().mockResolvedValue(invitation())
   session.prepareInvitation.mockReset()
-  strength.gate = Promise.resolve()
+  strengthGate.reset()
 })
 
 describe('invitation with a token, step 1', () => {
@@ -206,11 +200,7 @@ describe('invitation with a token, step 2', () => {
     await continueToStep2(view)
     await view.get('[data-testid=recovery-back]').trigger('click')
     session.prepareInvitation.mockClear()
-    let open!: () => void
-    strength.gate = new Promise((resolve) => (open = () => resolve(undefined)))
-    await view.get('form').trigger('submit')
-    await view.get('form').trigger('submit')
-    open()
+    await submitTwiceWhileChecking(view.get('form'))
     await flushPromises()
     expect(session.prepareInvitation).toHaveBeenCalledOnce()
   })

@@ -5,22 +5,15 @@ import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { createMemoryHistory, createRouter } from 'vue-router'
 import { ApiError } from '@/core/api/apiError'
 import { i18n } from '@/i18n/i18n'
+import { strengthGate, submitTwiceWhileChecking } from './testing'
 import { useToastStore } from '@/library/kit'
 import { CryptoError } from '@/vault/crypto/cryptoError'
 import RecoverView from '../RecoverView.vue'
 
 const session = vi.hoisted(() => ({ recover: vi.fn() }))
 vi.mock('@/core/session/sessionStore', () => ({ useSessionStore: () => session }))
-// The strength estimate has its own tests; here every password of the right length is strong
-// enough, once the gate is open.
-const strength = vi.hoisted(() => ({ gate: Promise.resolve() as Promise<unknown>, failure: null as Error | null }))
-vi.mock('@/vault/health/passwordStrength', () => ({
-  passwordStrength: async () => {
-    await strength.gate
-    if (strength.failure) throw strength.failure
-    return { score: 3 }
-  },
-}))
+// The strength estimate has its own tests; here it answers from a gate the tests control.
+vi.mock('@/vault/health/passwordStrength', async () => ({ passwordStrength: (await import('./testing')).strengthGate.passwordStrength }))
 
 const WORDS = 'legal winner thank year wave sausage worth useful legal winner thank yellow'
 const PASSWORD = 'Elefant Tresor Sommer Wiese'
@@ -65,8 +58,7 @@ beforeEach(() => {
   i18n.global.locale.value = 'de'
   setActivePinia(createPinia())
   session.recover.mockReset()
-  strength.gate = Promise.resolve()
-  strength.failure = null
+  strengthGate.reset()
 })
 
 describe('recovery screen', () => {
@@ -118,11 +110,7 @@ describe('recovery screen', () => {
     session.recover.mockResolvedValue(undefined)
     const { view } = await mountRecover()
     await fill(view)
-    let open!: () => void
-    strength.gate = new Promise((resolve) => (open = () => resolve(undefined)))
-    await view.get('form').trigger('submit')
-    await view.get('form').trigger('submit')
-    open()
+    await submitTwiceWhileChecking(view.get('form'))
     await flushPromises()
     expect(session.recover).toHaveBeenCalledOnce()
     view.unmount()
@@ -131,7 +119,7 @@ describe('recovery screen', () => {
   it('tells when the password cannot be checked, instead of doing nothing', async () => {
     const { view } = await mountRecover()
     await fill(view)
-    strength.failure = new Error('dictionary chunk failed to load')
+    strengthGate.failure = new Error('dictionary chunk failed to load')
     await submit(view)
     expect(formError(view).text()).toBe('Es ist ein Fehler aufgetreten. Bitte versuche es noch einmal.')
     expect(session.recover).not.toHaveBeenCalled()
