@@ -1,5 +1,3 @@
-import type { DOMWrapper } from '@vue/test-utils'
-
 /**
  * A stand-in for the strength estimate in screen tests (the estimate has its own tests): every
  * password is strong enough, once the gate is open, and a set failure makes the check fail.
@@ -19,7 +17,7 @@ export const strengthGate = {
 }
 
 /** Submits a form twice while the password check of the first submission still waits. */
-export async function submitTwiceWhileChecking(form: DOMWrapper<Element>): Promise<void> {
+export async function submitTwiceWhileChecking(form: { trigger(event: 'submit'): Promise<void> }): Promise<void> {
   let open!: () => void
   strengthGate.gate = new Promise((resolve) => (open = () => resolve(undefined)))
   await form.trigger('submit')
