@@ -205,6 +205,19 @@ describe('invitation with a token, step 2', () => {
     expect(session.prepareInvitation).toHaveBeenCalledOnce()
   })
 
+  it('starts over with another token: new preview, old pending account discarded', async () => {
+    const pending = pendingAccount()
+    session.prepareInvitation.mockResolvedValue(pending)
+    const { view, router } = await mountInvitation()
+    await continueToStep2(view)
+    session.loadInvitation.mockResolvedValue(invitation({ name: 'Grace Hopper', inviter_name: null }))
+    await router.push('/einladung/another-token')
+    await flushPromises()
+    expect(session.loadInvitation).toHaveBeenLastCalledWith('another-token')
+    expect(pending.discard).toHaveBeenCalledOnce()
+    expect(view.get('h1').text()).toBe('Hallo Grace')
+  })
+
   it('shows a failed preparation in step 1', async () => {
     session.prepareInvitation.mockRejectedValue(new ApiError({ code: 'invitation_expired', status: 410, message: 'x' }))
     const { view } = await mountInvitation()
