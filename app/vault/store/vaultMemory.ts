@@ -85,12 +85,15 @@ export class VaultMemory {
     this.index.remove(id)
   }
 
-  /** A record older than the one in memory never replaces it, tombstones included. */
-  applyItem(resource: Item): void {
+  /**
+   * A record older than the one in memory never replaces it, tombstones included. `opened` is
+   * the record already opened with the key its collection has here (see `openAnswerItems`).
+   */
+  applyItem(resource: Item, opened?: EntryView): void {
     const current = this.entriesById.get(resource.id)
     if (current && current.revision > resource.revision) return
     if (isTombstone(resource)) this.removeEntry(resource.id)
-    else this.putEntry(decryptItem(resource, this.ring))
+    else this.putEntry(opened ?? decryptItem(resource, this.ring))
   }
 
   applyFavorites(resource: FavoritesResource | null): void {

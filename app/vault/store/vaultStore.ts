@@ -7,6 +7,7 @@ import { storeServices } from './storeServices'
 import { VaultMemory } from './vaultMemory'
 import { applyAnswerToMemory, fetchChanges, isNetworkFailure, syncFailureMessage, yieldToEventLoop } from './vaultSync'
 import { SerialQueue } from './serialQueue'
+import { openAnswerItems } from './openAnswer'
 import { createVaultReads } from './vaultReads'
 import { createItemWrites } from './itemWrites'
 import { createFavoriteWrites } from './favoriteWrites'
@@ -73,9 +74,16 @@ export const useVaultStore = defineStore('vault', () => {
       // A late answer after a lock still reaches the local copy (the next unlock reads it), but
       // never a database that a sign-out deleted meanwhile: that would bring the data back.
       if (database.epoch !== databaseEpoch) return false
-      await database.applySync(answer, fullSync)
-      if (!current()) return false
-      if (!(await applyAnswerToMemory(memory, answer, fullSync, current))) return false
+      // Opening the items needs no database, so it runs while the database stores the answer;
+      // memory takes them only once the answer is stored.
+      const [stored, opened] = await Promise.allSettled([
+        database.applySync(answer, fullSync),
+        openAnswerItems(answer, fullSync, keyRing, current),
+      ])
+      if (stored.status === 'rejected') throw stored.reason
+      if (opened.status === 'rejected') throw opened.reason
+      if (!current() || !opened.value) return false
+      if (!(await applyAnswerToMemory(memory, answer, opened.value, fullSync, current))) return false
       syncState.value = 'idle'
       lastSyncedAt.value = services.now()
       lastError.value = null

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest'
+import { describe, expect, it, vi } from 'vitest'
 import type { SyncAnswer } from '@/core/api/endpoints/sync'
 import { createDevice } from './testing/vaultTestBed'
 import { collectionFor, openRing, strangerPublicKey, syncAnswer } from './testing/vaultFixtures'
@@ -110,6 +110,27 @@ describe('synchronising the vault', () => {
     expect(titles(device.vault)).toEqual(['damaged:decrypt_failed', 'ok'])
     expect((await device.services.database.readVault()).items.map((i) => i.collection_id).sort()).toEqual([foreign.id, fine.id].sort())
     expect(device.vault.hasPendingCollections).toBe(true)
+  })
+
+  it('opens the items of an answer with the keys its collections bring, and changes no memory when storing fails', async () => {
+    let answer: SyncAnswer = syncAnswer()
+    const device = await deviceWithSyncs(() => ({ body: answer }))
+    const rotating = collectionFor(device.publicKey, 'Rotiert')
+    const revoked = collectionFor(device.publicKey, 'Entzogen')
+    answer = syncAnswer({ revision: 1, collections: [rotating.resource(), revoked.resource()], items: [rotating.item('alt'), revoked.item('r1')] })
+    await device.vault.syncNow()
+
+    const rotated = collectionFor(device.publicKey, 'Rotiert', { id: rotating.id, keyVersion: 2 })
+    const unreadable = revoked.resource({ my_wrapped_key: collectionFor(strangerPublicKey(), 'x').resource().my_wrapped_key })
+    answer = syncAnswer({ revision: 2, collections: [rotated.resource(), unreadable], items: [rotated.item('neu'), revoked.item('r2')] })
+    const storing = vi.spyOn(device.services.database, 'applySync').mockRejectedValueOnce(new Error('disk full'))
+    await expect(device.vault.syncNow()).resolves.toBe(false)
+    expect([device.vault.syncState, titles(device.vault)]).toEqual(['error', ['alt', 'r1']])
+
+    storing.mockRestore()
+    await expect(device.vault.syncNow()).resolves.toBe(true)
+    expect(titles(device.vault)).toEqual(['alt', 'damaged:decrypt_failed', 'neu'])
+    expect(device.vault.collectionById(revoked.id)?.state.kind).toBe('damaged')
   })
 
   it('writes an answer that arrives after a reset to the database only; the next hydrate shows it', async () => {

@@ -2,6 +2,7 @@ import { isApiError } from '@/core/api/apiError'
 import type { SyncAnswer } from '@/core/api/endpoints/sync'
 import type { StoreServices } from './storeServices'
 import type { VaultMemory } from './vaultMemory'
+import type { EntryView } from './views'
 
 export const SYNC_FAILED_MESSAGE = 'Synchronisierung fehlgeschlagen.'
 const YIELD_EVERY = 400
@@ -35,12 +36,14 @@ export async function fetchChanges(services: StoreServices): Promise<{ answer: S
 }
 
 /**
- * The same answer applied to memory, in the order the local database got it. Yields every 400
- * items and gives up (false) as soon as `current()` says the store was reset meanwhile.
+ * The same answer applied to memory, in the order the local database got it, with its items
+ * as `openAnswerItems` opened them. Yields every 400 items and gives up (false) as soon as
+ * `current()` says the store was reset meanwhile.
  */
 export async function applyAnswerToMemory(
   memory: VaultMemory,
   answer: SyncAnswer,
+  opened: readonly (EntryView | undefined)[],
   fullSync: boolean,
   current: () => boolean,
 ): Promise<boolean> {
@@ -49,7 +52,7 @@ export async function applyAnswerToMemory(
   for (const collection of answer.collections) memory.applyCollection(collection)
   for (const id of answer.full_collection_ids) memory.dropEntriesOf(id)
   for (let i = 0; i < answer.items.length; i++) {
-    memory.applyItem(answer.items[i]!)
+    memory.applyItem(answer.items[i]!, opened[i])
     if ((i + 1) % YIELD_EVERY === 0) {
       await yieldToEventLoop()
       if (!current()) return false

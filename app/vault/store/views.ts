@@ -1,8 +1,8 @@
 import type { Collection, CollectionRole, Item, Member, MembershipStatus } from '@/core/api/endpoints/wireTypes'
-import { openCollectionMetadata } from '@/vault/collections/collectionMetadata'
+import { openCollectionMetadata, type CollectionMetadata } from '@/vault/collections/collectionMetadata'
 import { isCryptoError, type CryptoErrorCode } from '@/vault/crypto/cryptoError'
 import { unwrapKey } from '@/vault/crypto/wrappedKey'
-import type { KeyRing } from '@/vault/keys/keyRing'
+import type { CollectionKeyEntry, Identity, KeyRing } from '@/vault/keys/keyRing'
 import type { EntryRecord } from '@/vault/records/entryRecord'
 import { openEntry } from '@/vault/records/sealEntry'
 
@@ -66,28 +66,46 @@ function collectionView(resource: Collection, state: CollectionState): Collectio
   }
 }
 
+/** A collection resource that carries a key for this user. */
+export type KeyedCollection = Collection & { my_wrapped_key: NonNullable<Collection['my_wrapped_key']> }
+
+/** Whether the resource carries a key for this user at all (else the collection is pending). */
+export function isKeyedForMe(resource: Collection): resource is KeyedCollection {
+  return resource.my_status === 'active' && !!resource.my_wrapped_key
+}
+
+/**
+ * Unwraps the collection key and opens the metadata, storing nothing. A crypto failure gives
+ * null (the key, if unwrapped, is wiped); anything else is a fault and propagates.
+ */
+export function openCollectionKey(resource: KeyedCollection, identity: Identity): { key: Uint8Array; metadata: CollectionMetadata } | null {
+  let key: Uint8Array | undefined
+  try {
+    key = unwrapKey(resource.my_wrapped_key, identity.publicKey, identity.privateKey)
+    return { key, metadata: openCollectionMetadata(key, resource.encrypted_metadata, resource.id) }
+  } catch (error) {
+    if (key) key.fill(0)
+    if (!isCryptoError(error)) throw error
+    return null
+  }
+}
+
 /**
  * Unwraps the collection key into the ring and opens the metadata. A crypto failure gives a
  * damaged view (and no key); anything else is a fault and propagates.
  */
 export function decryptCollection(resource: Collection, ring: KeyRing): CollectionView {
-  if (resource.my_status !== 'active' || !resource.my_wrapped_key) {
+  if (!isKeyedForMe(resource)) {
     ring.dropCollectionKey(resource.id)
     return collectionView(resource, { kind: 'pending', name: PENDING_COLLECTION_NAME, color: PLACEHOLDER_COLOR })
   }
-  const identity = ring.require()
-  let key: Uint8Array | undefined
-  try {
-    key = unwrapKey(resource.my_wrapped_key, identity.publicKey, identity.privateKey)
-    const metadata = openCollectionMetadata(key, resource.encrypted_metadata, resource.id)
-    ring.setCollectionKey(resource.id, key, resource.key_version)
-    return collectionView(resource, { kind: 'ok', name: metadata.name, color: metadata.color })
-  } catch (error) {
-    if (key) key.fill(0)
-    if (!isCryptoError(error)) throw error
+  const opened = openCollectionKey(resource, ring.require())
+  if (!opened) {
     ring.dropCollectionKey(resource.id)
     return collectionView(resource, { kind: 'damaged', name: DAMAGED_COLLECTION_NAME, color: PLACEHOLDER_COLOR })
   }
+  ring.setCollectionKey(resource.id, opened.key, resource.key_version)
+  return collectionView(resource, { kind: 'ok', name: opened.metadata.name, color: opened.metadata.color })
 }
 
 function entryBase(resource: Item): EntryBase {
@@ -110,7 +128,11 @@ export function okEntryView(resource: Item, payload: EntryRecord, keyVersion: nu
 
 /** The collection's one current key opens the item; the item's own key version does not select it. */
 export function decryptItem(resource: Item, ring: KeyRing): EntryView {
-  const entry = ring.collectionKey(resource.collection_id)
+  return openItem(resource, ring.collectionKey(resource.collection_id))
+}
+
+/** The item opened with the given collection key; without a key, or without a payload, it is damaged. */
+export function openItem(resource: Item, entry: CollectionKeyEntry | undefined): EntryView {
   if (!entry || !resource.encrypted_payload) {
     return { ...entryBase(resource), state: { kind: 'damaged', reason: 'decrypt_failed' } }
   }

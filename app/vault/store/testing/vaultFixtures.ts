@@ -31,9 +31,13 @@ export interface CollectionFixture {
   item: (title: string, changes?: Partial<Item> & { id?: string }) => Item
 }
 
-/** A collection addressed to `publicKey`, with items sealed under its key. */
-export function collectionFor(publicKey: string, name: string, options: { personal?: boolean } = {}): CollectionFixture {
-  const id = newUuid()
+/**
+ * A collection addressed to `publicKey`, with items sealed under its key. With `id` and a
+ * `keyVersion`, it is that collection after a key rotation.
+ */
+export function collectionFor(publicKey: string, name: string, options: { personal?: boolean; id?: string; keyVersion?: number } = {}): CollectionFixture {
+  const id = options.id ?? newUuid()
+  const keyVersion = options.keyVersion ?? 1
   const key = generateSymmetricKey()
   const metadata = sealCollectionMetadata(key, buildCollectionMetadata(name), id)
   const wrapped = wrapKeyForRecipient(key, publicKey)
@@ -42,7 +46,7 @@ export function collectionFor(publicKey: string, name: string, options: { person
     key,
     resource: (changes = {}) => ({
       id,
-      key_version: 1,
+      key_version: keyVersion,
       needs_key_rotation: false,
       is_personal: options.personal ?? false,
       revision: 1,
@@ -63,7 +67,7 @@ export function collectionFor(publicKey: string, name: string, options: { person
         id: itemId,
         collection_id: id,
         revision: 1,
-        key_version: 1,
+        key_version: keyVersion,
         created_by: userId,
         updated_by: userId,
         created_at: '2026-01-02T00:00:00Z',
