@@ -138,6 +138,61 @@ export class LocalDatabase {
     })
   }
 
+  /**
+   * The vault as `readVault` reads it, in one transaction, but with the items handed to `onItems`
+   * page by page as they arrive, after `onCollections` had the collections. The next page is
+   * requested before a page is handed over, so the browser's database reads it while the page
+   * works on this one, and each page arrives in a task of its own, so the event loop runs in
+   * between. `onItems` returning false stops the reading; a callback that throws aborts it.
+   */
+  async readVaultInPages(
+    pageSize: number,
+    onCollections: (collections: Collection[]) => void,
+    onItems: (items: Item[]) => boolean,
+  ): Promise<Omit<LocalVault, 'collections' | 'items'>> {
+    const database = await this.open()
+    let failure: unknown
+    let stopped = false
+    try {
+      return await transact(database, VAULT_STORES, 'readonly', (tx) => {
+        const guarded = (work: () => void) => {
+          if (stopped) return
+          try {
+            work()
+          } catch (error) {
+            stopped = true
+            failure = error
+            tx.abort()
+          }
+        }
+        const collections = tx.objectStore('collections').getAll()
+        collections.onsuccess = () => guarded(() => onCollections(collections.result as Collection[]))
+        const items = tx.objectStore('items')
+        const readPage = (after: IDBValidKey | null) => {
+          const request = items.getAll(after === null ? null : IDBKeyRange.lowerBound(after, true), pageSize)
+          request.onsuccess = () =>
+            guarded(() => {
+              const page = request.result as Item[]
+              if (page.length === pageSize) readPage(page[page.length - 1]!.id)
+              if (!onItems(page)) stopped = true
+            })
+        }
+        readPage(null)
+        const meta = tx.objectStore('meta')
+        const revision = meta.get('revision')
+        const favorites = meta.get('favorites')
+        const grants = meta.get('pending_grants')
+        return () => ({
+          revision: typeof revision.result === 'number' ? revision.result : 0,
+          favorites: (favorites.result as Favorites | null | undefined) ?? null,
+          pendingGrants: (grants.result as PendingGrant[] | undefined) ?? [],
+        })
+      })
+    } catch (error) {
+      throw failure ?? error
+    }
+  }
+
   async readRevision(): Promise<number> {
     const database = await this.open()
     const value = await requestResult(database.transaction('meta').objectStore('meta').get('revision'))

@@ -5,7 +5,7 @@ import type { Item } from '@/core/api/endpoints/wireTypes'
 import { ItemConflictError, LockedError, NotAllowedError, NotFoundError, OfflineError } from '@/vault/errors/appError'
 import { storeServices } from './storeServices'
 import { VaultMemory } from './vaultMemory'
-import { applyAnswerToMemory, fetchChanges, isNetworkFailure, syncFailureMessage, yieldToEventLoop } from './vaultSync'
+import { applyAnswerToMemory, fetchChanges, isNetworkFailure, syncFailureMessage } from './vaultSync'
 import { SerialQueue } from './serialQueue'
 import { openAnswerItems } from './openAnswer'
 import { createVaultReads } from './vaultReads'
@@ -40,22 +40,40 @@ export const useVaultStore = defineStore('vault', () => {
   const lastError = ref<string | null>(null)
   const ready = ref(false)
 
+  /**
+   * Reads the local copy page by page and opens each page while the database reads the next;
+   * every page is a task of its own, so the event loop runs every 400 items.
+   */
   async function hydrate(): Promise<void> {
     keyRing.require()
     const started = generation
+    const current = () => started === generation
     const verified = await database.readVerifiedKeys()
-    const local = await database.readVault()
-    if (started !== generation) return
+    if (!current()) return
     memory.clear()
     for (const record of verified) memory.verifiedKeys.set(record.user_id, record)
-    for (const collection of local.collections) memory.applyCollection(collection)
-    for (let i = 0; i < local.items.length; i++) {
-      memory.applyItem(local.items[i]!)
-      if ((i + 1) % YIELD_EVERY === 0) {
-        await yieldToEventLoop()
-        if (started !== generation) return
+    let local: Awaited<ReturnType<typeof database.readVaultInPages>>
+    try {
+      local = await database.readVaultInPages(
+        YIELD_EVERY,
+        (collections) => {
+          if (current()) for (const collection of collections) memory.applyCollection(collection)
+        },
+        (items) => {
+          if (!current()) return false
+          for (const item of items) memory.applyItem(item)
+          return true
+        },
+      )
+    } catch (error) {
+      // Nothing half-read stays behind: the store is as empty as after a reset.
+      if (current()) {
+        memory.clear()
+        memory.publish()
       }
+      throw error
     }
+    if (!current()) return
     memory.applyFavorites(local.favorites)
     memory.pendingGrants = local.pendingGrants
     memory.publish()
