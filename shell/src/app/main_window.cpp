@@ -10,6 +10,7 @@
 #include "app_identity.h"
 #include "command_bridge.h"
 #include "facility_commands.h"
+#include "page_files.h"
 #include "shell_page.h"
 #include "window_state/window_state.h"
 
@@ -44,6 +45,7 @@ MainWindow::MainWindow(QWebEngineProfile &profile, const QWebEngineScript &ipcSc
           [](QWebEngineNewWindowRequest &request) { openExternally(request.requestedUrl().toString()); });
   view->setPage(m_page);
   setCentralWidget(view);
+  new PageFiles(profile, *view); // owned by the view
 
   restoreGeometry();
   m_page->load(QUrl(QString::fromLatin1(kStartPage)));
