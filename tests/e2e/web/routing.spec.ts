@@ -14,7 +14,7 @@ test.describe('routing of the web page', () => {
     for (const address of ['/', '/alle', '/anmelden', '/collection/abc', '/gibt/es/nicht']) {
       await page.goto(address)
       await expect(page).toHaveURL(/\/einrichtung$/)
-      await expect(page.getByRole('heading', { level: 1 })).toHaveText('Einrichtung')
+      await expect(page.getByRole('heading', { level: 1 })).toHaveText('Willkommen bei Coffermaster')
       await expect(page).toHaveTitle('Einrichtung · Coffermaster')
     }
   })
@@ -23,7 +23,7 @@ test.describe('routing of the web page', () => {
     test.setTimeout(90_000)
     await page.goto('/einrichtung')
     await expect(page.locator('html')).toHaveAttribute('lang', 'de')
-    await expect(page.getByText('Für alles, was du nicht vergessen willst.')).toBeVisible()
+    await expect(page.getByText('Dein Tresor beginnt hier.')).toBeVisible()
     const switcher = page.getByRole('button', { name: 'Sprache: Deutsch' })
 
     // By keyboard: open, move to English, choose.
@@ -38,11 +38,11 @@ test.describe('routing of the web page', () => {
 
     await expect(page.locator('html')).toHaveAttribute('lang', 'en')
     await expect(page).toHaveTitle('Setup · Coffermaster')
-    await expect(page.getByRole('heading', { level: 1 })).toHaveText('Setup')
-    await expect(page.getByText('For everything you don’t want to forget.')).toBeVisible()
+    await expect(page.getByRole('heading', { level: 1 })).toHaveText('Welcome to Coffermaster')
+    await expect(page.getByText('Your vault starts here.')).toBeVisible()
     const switched = page.getByRole('button', { name: 'Language: English' })
     await expect(switched).toBeFocused()
-    await expect(page.getByText('Für alles')).toHaveCount(0)
+    await expect(page.getByText('Dein Tresor')).toHaveCount(0)
 
     // The choice lasts across a reload.
     await page.reload()
