@@ -1,6 +1,11 @@
 import { spawn } from 'node:child_process'
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs'
+import { tmpdir } from 'node:os'
+import { join } from 'node:path'
 import { expect, test } from '@playwright/test'
+import { createFirstAdministrator } from '../support/pageAccounts'
 import { shellBinary } from '../support/paths'
+import { startFastServer, type RunningServer } from '../support/serverProcess'
 import { invokeShell, startShell, type RunningShell } from '../support/shellProcess'
 
 const token = 'AbCdEfGhIjKlMnOpQrStUvWxYz0123456789-_abcde'
@@ -32,6 +37,32 @@ async function takeInvitation(shell: RunningShell, args?: unknown) {
   return taken.value
 }
 
+/** A server past its setup: invitation screens open only there. */
+async function serverWithAccount(): Promise<RunningServer> {
+  const server = await startFastServer()
+  await createFirstAdministrator(server.baseUrl, { name: 'Ada', email: 'ada@example.org', password: 'correct horse battery staple' })
+  return server
+}
+
+/**
+ * A configuration folder in which a server address is already stored: the page then asks about
+ * every invitation it takes from the shell, which shows which token arrived.
+ */
+function configWithServer(server: RunningServer): string {
+  const configHome = mkdtempSync(join(tmpdir(), 'coffermaster-links-'))
+  mkdirSync(join(configHome, 'com.tovaluna.coffermaster'))
+  writeFileSync(join(configHome, 'com.tovaluna.coffermaster', 'server.json'), JSON.stringify({ server_url: server.baseUrl }))
+  return configHome
+}
+
+/** Answers the page's question about an invitation with "open" and yields the token it opened. */
+async function openAskedInvitation(shell: RunningShell): Promise<string> {
+  await shell.page.waitForSelector('[data-testid=deeplink-dialog]', { timeout: 60_000 })
+  await shell.page.click('[data-testid=deeplink-open]')
+  await shell.page.waitForFunction(() => window.location.pathname.startsWith('/einladung/'))
+  return decodeURIComponent(new URL(shell.page.url()).pathname.slice('/einladung/'.length))
+}
+
 /** Counts `einladung-link` events the page receives from now on. */
 async function countInvitationEvents(shell: RunningShell) {
   await shell.page.evaluate(async () => {
@@ -45,13 +76,19 @@ async function countInvitationEvents(shell: RunningShell) {
 }
 
 test.describe('invitation links handed to a running shell', () => {
+  let server: RunningServer
+  let configHome: string
   let shell: RunningShell
 
   test.beforeAll(async () => {
-    shell = await startShell()
+    server = await serverWithAccount()
+    configHome = configWithServer(server)
+    shell = await startShell({ configHome })
   })
   test.afterAll(async () => {
     await shell?.stop()
+    await server?.stop()
+    rmSync(configHome, { recursive: true, force: true })
   })
 
   test('a second launch with a link delivers it to the first and ends', async () => {
@@ -59,7 +96,8 @@ test.describe('invitation links handed to a running shell', () => {
     const second = await launchAgain(shell, [link])
     expect(second.code, second.output).toBe(0)
     await expect.poll(events).toEqual([null])
-    expect(await takeInvitation(shell)).toBe(token)
+    // The page took the token on the event: the shell holds nothing more.
+    expect(await openAskedInvitation(shell)).toBe(token)
     expect(await takeInvitation(shell, {})).toBeNull()
   })
 
@@ -71,6 +109,7 @@ test.describe('invitation links handed to a running shell', () => {
     await expect.poll(() => shell.output().split('Deep Link verworfen\n').length).toBe(discardedBefore + 1)
     expect(await events()).toEqual([])
     expect(await takeInvitation(shell)).toBeNull()
+    expect(await shell.page.$('[data-testid=deeplink-dialog]')).toBeNull()
   })
 
   test('of two links the first valid one wins, and a launch without links only raises the window', async () => {
@@ -80,17 +119,21 @@ test.describe('invitation links handed to a running shell', () => {
     await expect.poll(events).toEqual([null])
     expect((await launchAgain(shell, [])).code).toBe(0)
     expect(await events()).toEqual([null])
-    expect(await takeInvitation(shell)).toBe(token)
+    expect(await openAskedInvitation(shell)).toBe(token)
     expect(shell.output()).not.toContain(token)
   })
 })
 
 test('a link the shell was started with waits for the page to take it', async () => {
-  const shell = await startShell({ args: [link] })
+  const server = await serverWithAccount()
+  const configHome = configWithServer(server)
+  const shell = await startShell({ configHome, args: [link] })
   try {
-    expect(await takeInvitation(shell)).toBe(token)
+    expect(await openAskedInvitation(shell)).toBe(token)
     expect(await takeInvitation(shell)).toBeNull()
   } finally {
     await shell.stop()
+    await server.stop()
+    rmSync(configHome, { recursive: true, force: true })
   }
 })
