@@ -1,43 +1,18 @@
 import { execFile } from 'node:child_process'
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs'
-import { register } from 'node:module'
 import { createServer } from 'node:net'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import { pathToFileURL } from 'node:url'
 import { promisify } from 'node:util'
 import { expect, test } from '@playwright/test'
 import type { Page } from 'puppeteer-core'
+import { createFirstAdministrator } from '../support/pageAccounts'
 import { repositoryRoot, shellBinary } from '../support/paths'
 import { startFastServer, type RunningServer } from '../support/serverProcess'
 import { startShell, type RunningShell } from '../support/shellProcess'
 
-// The page's crypto modules import libsodium by its package name; as in the page's build, that
-// name has to mean the package's complete CommonJS build (its ES module build is incomplete).
-const sodiumCommonJs = pathToFileURL(`${repositoryRoot}node_modules/libsodium-wrappers-sumo/dist/modules-sumo/libsodium-wrappers.js`).href
-register(
-  `data:text/javascript,${encodeURIComponent(`export async function resolve(specifier, context, next) {
-    return next(specifier === 'libsodium-wrappers-sumo' ? ${JSON.stringify(sodiumCommonJs)} : specifier, context)
-  }`)}`,
-)
-
 const token = 'AbCdEfGhIjKlMnOpQrStUvWxYz0123456789-_abcde'
 const link = `coffermaster://einladung/${token}`
-
-/** The first administrator, made the way the setup screen makes it, so sign-in and invitations open. */
-async function completeSetup(baseUrl: string): Promise<void> {
-  const { ApiClient, apiBaseFor } = await import('@/core/api/client')
-  const { createServerApi } = await import('@/core/api/endpoints')
-  const { buildRegistration, wipeRegistrationSecrets } = await import('@/vault/keys/registration')
-  const api = createServerApi(new ApiClient({ base: apiBaseFor(baseUrl), clientInfo: { version: '2.0.1', platform: 'desktop' } }))
-  const { kdf_defaults: kdf } = await api.getSetupStatus()
-  const registration = await buildRegistration({ name: 'Ada', email: 'ada@example.org', password: 'correct horse battery staple', kdf, deviceName: 'e2e' })
-  try {
-    await api.setup(registration.bundle, 'ada@example.org')
-  } finally {
-    wipeRegistrationSecrets(registration.secrets)
-  }
-}
 
 /** A loopback port on which nothing listens. */
 async function unusedPort(): Promise<number> {
@@ -110,7 +85,7 @@ test.describe('access screens in the desktop shell', () => {
   })
 
   test('an invitation link handed to the running program is asked about and opened', async () => {
-    await completeSetup(server.baseUrl)
+    await createFirstAdministrator(server.baseUrl, { name: 'Ada', email: 'ada@example.org', password: 'correct horse battery staple' })
     const shell: RunningShell = await startShell({ configHome })
     try {
       const page = shell.page
