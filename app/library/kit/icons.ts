@@ -3,6 +3,10 @@
  * Screens with a wider need bring their own set; these cover toasts, fields, menus and frames.
  */
 export const KIT_ICONS: Record<string, string> = {
+  'arrow-right': 'M5 12h14M12 5l7 7-7 7',
+  'fingerprint': 'M12 10a2 2 0 0 0-2 2c0 1-.1 2.5-.3 4 M14 13.1c0 2.4 0 6.4-1 8.9 M17.3 21c.1-.6.4-2.3.5-3 M2 12a10 10 0 0 1 18-6 M2 16h.01 M21.8 16c.2-2 .1-5.4 0-6 M5 19.5C5.5 18 6 15 6 12a6 6 0 0 1 .3-2 M8.7 22c.2-.7.4-1.3.6-2 M9 6.8a6 6 0 0 1 9 5.2v2',
+  'lock': 'M6 11h12a2 2 0 0 1 2 2v6a2 2 0 0 1-2 2H6a2 2 0 0 1-2-2v-6a2 2 0 0 1 2-2ZM8 11V7a4 4 0 0 1 8 0v4',
+  'mail': 'M4 4h16a2 2 0 0 1 2 2v12a2 2 0 0 1-2 2H4a2 2 0 0 1-2-2V6a2 2 0 0 1 2-2ZM22 7l-8.97 5.7a1.94 1.94 0 0 1-2.06 0L2 7',
   'x': 'M18 6 6 18M6 6l12 12',
   'check': 'M20 6 9 17l-5-5',
   'info': 'M12 22a10 10 0 1 0 0-20 10 10 0 0 0 0 20ZM12 16v-4M12 8h.01',
