@@ -6,38 +6,10 @@
 set -u
 cd "$(dirname "$0")/.." || exit 0
 
-server=${COFFERMASTER_SERVER_BIN:-build/coffermaster-server}
-seed="$(dirname "$server")/coffermaster-server-seed"
+bench_name=server-rotation
 items=${ROTATION_BENCH_ITEMS:-5000}
-work=$(mktemp -d)
-pid=""
-trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-
-if [[ ! -x "$server" || ! -x "$seed" ]]; then
-  echo "server-rotation: $server or $seed is missing; build the server first"
-  exit 0
-fi
-
-seeded=$("$seed" "$work/var" "$items") || { echo "server-rotation: seeding failed"; exit 0; }
-field() { python3 -c "import json,sys; print(json.loads(sys.argv[1])[sys.argv[2]])" "$seeded" "$1"; }
-email=$(field email)
-auth_hash=$(field auth_hash)
-collection=$(field collection_id)
-
-"$server" serve --listen 127.0.0.1:0 --data "$work/var" 2>"$work/server.log" &
-pid=$!
-port=""
-for _ in $(seq 100); do
-  port=$(sed -n 's/.*listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.log")
-  [[ -n "$port" ]] && break
-  sleep 0.1
-done
-[[ -n "$port" ]] || { echo "server-rotation: the server did not start"; cat "$work/server.log"; exit 0; }
-base="http://127.0.0.1:$port/api/v1"
-
-token=$(curl -sf -H 'Content-Type: application/json' \
-  -d "{\"email\":\"$email\",\"auth_hash\":\"$auth_hash\",\"device_name\":\"bench\"}" "$base/auth/login" |
-  python3 -c 'import json,sys; print(json.load(sys.stdin)["token"])') || { echo "server-rotation: login failed"; exit 0; }
+# shellcheck source=seeded-server.sh
+source bench/seeded-server.sh
 
 curl -sf -o "$work/sync.json" -H "Authorization: Bearer $token" "$base/sync?since=0" ||
   { echo "server-rotation: sync failed"; exit 0; }
