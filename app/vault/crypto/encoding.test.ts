@@ -27,6 +27,9 @@ describe('strict base64url', () => {
     ['slash', 'A/A'],
     ['whitespace', 'AA AA'],
     ['a trailing newline', 'AAAA\n'],
+    ['a Latin-1 letter', 'AAÿA'],
+    ['a character whose low byte is a valid one (U+0141)', 'AA\u0141A'],
+    ['unused trailing bits after a full group', 'AAAAAAB'],
     ['not a text', 42],
   ])('rejects %s', (_, text) => {
     expect(errorCodeOf(() => fromBase64Url(text))).toBe('invalid_encoding')

@@ -1,6 +1,6 @@
 import { errorCodeOf } from '../testing/errorCode'
 import { beforeAll, describe, expect, it } from 'vitest'
-import { toBase64Url, utf8Decode } from './encoding'
+import { fromBase64Url, toBase64Url, utf8Decode, utf8Encode } from './encoding'
 import { generateSymmetricKey, openEnvelope, sealEnvelope, type Envelope } from './envelope'
 import { envelopeLabels } from './labels'
 import { initSodium } from './sodium'
@@ -31,6 +31,24 @@ describe('labels', () => {
     const envelope = sealEnvelope(key, `payload for ${label}`, label)
     expect(utf8Decode(openEnvelope(key, envelope, label))).toBe(`payload for ${label}`)
     expect(errorCodeOf(() => openEnvelope(key, envelope, `${label}x`))).toBe('decrypt_failed')
+  })
+
+  it.each([
+    ['an ASCII label', envelopeLabels.item(itemId, collectionId)],
+    ['a label with umlauts', 'cm|v1|größe'],
+    ['a label longer than the reused buffer', `cm|v1|${'x'.repeat(600)}`],
+  ])('uses the UTF-8 bytes of %s as additional data, also after a longer label', async (_, label) => {
+    const sodium = await initSodium()
+    sealEnvelope(key, 'first', `${label}|${'y'.repeat(40)}`)
+    const envelope = sealEnvelope(key, 'text', label)
+    const opened = sodium.crypto_aead_xchacha20poly1305_ietf_decrypt(
+      null,
+      fromBase64Url(envelope.c),
+      utf8Encode(label),
+      fromBase64Url(envelope.n),
+      key,
+    )
+    expect(utf8Decode(opened)).toBe('text')
   })
 
   it('binds an item envelope to both its item id and its collection id', () => {

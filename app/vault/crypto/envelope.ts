@@ -13,6 +13,24 @@ export interface Envelope {
   c: string
 }
 
+const labelScratch = new Uint8Array(512)
+
+/**
+ * The label's UTF-8 bytes for one library call. Labels are ASCII ids in practice; for them this is
+ * a view into one reusable buffer, which the library copies before it returns, instead of a new
+ * encoder result per envelope (opening a vault encodes a label per entry). Valid only until the
+ * next call.
+ */
+function labelBytes(label: string): Uint8Array {
+  if (label.length > labelScratch.length) return utf8Encode(label)
+  for (let i = 0; i < label.length; i++) {
+    const code = label.charCodeAt(i)
+    if (code > 0x7f) return utf8Encode(label)
+    labelScratch[i] = code
+  }
+  return labelScratch.subarray(0, label.length)
+}
+
 function assertSymmetricKey(key: Uint8Array): void {
   if (!(key instanceof Uint8Array) || key.length !== SYMMETRIC_KEY_BYTES) throw new CryptoError('invalid_key')
 }
@@ -27,7 +45,7 @@ export function sealEnvelope(key: Uint8Array, plaintext: string | Uint8Array, la
   const nonce = sodium.randombytes_buf(NONCE_BYTES)
   const message = typeof plaintext === 'string' ? utf8Encode(plaintext) : plaintext
   try {
-    const ciphertext = sodium.crypto_aead_xchacha20poly1305_ietf_encrypt(message, utf8Encode(label), null, nonce, key)
+    const ciphertext = sodium.crypto_aead_xchacha20poly1305_ietf_encrypt(message, labelBytes(label), null, nonce, key)
     return { v: 1, n: toBase64Url(nonce), c: toBase64Url(ciphertext) }
   } finally {
     // The encoded copy of a text plaintext is ours; the caller's bytes stay the caller's.
@@ -55,7 +73,7 @@ export function openEnvelope(key: Uint8Array, envelope: unknown, label: string):
   const ciphertext = decodeForOpening(c)
   if (ciphertext.length < TAG_BYTES) throw new CryptoError('decrypt_failed')
   try {
-    return requireSodium().crypto_aead_xchacha20poly1305_ietf_decrypt(null, ciphertext, utf8Encode(label), nonce, key)
+    return requireSodium().crypto_aead_xchacha20poly1305_ietf_decrypt(null, ciphertext, labelBytes(label), nonce, key)
   } catch {
     throw new CryptoError('decrypt_failed')
   }

@@ -2,6 +2,7 @@ import type { Account, Collection, Favorites, Item, PendingGrant } from '@/core/
 import type { SyncAnswer } from '@/core/api/endpoints/sync'
 import { isTombstone } from '@/vault/errors/appError'
 import { deleteByIndex, requestResult, transact } from './idb'
+import { nextItemPageSize } from './itemPages'
 
 export const DATABASE_NAME = 'coffermaster'
 export const DATABASE_VERSION = 1
@@ -143,12 +144,13 @@ export class LocalDatabase {
    * page by page as they arrive, after `onCollections` had the collections. The next page is
    * requested before a page is handed over, so the browser's database reads it while the page
    * works on this one, and each page arrives in a task of its own, so the event loop runs in
-   * between. `onItems` returning false stops the reading; a callback that throws aborts it.
+   * between. `pageSize` tells how many items to ask for after a page (null: the first).
+   * `onItems` returning false stops the reading; a callback that throws aborts it.
    */
   async readVaultInPages(
-    pageSize: number,
     onCollections: (collections: Collection[]) => void,
     onItems: (items: Item[]) => boolean,
+    pageSize: (previous: Item[] | null) => number = nextItemPageSize,
   ): Promise<Omit<LocalVault, 'collections' | 'items'>> {
     const database = await this.open()
     let failure: unknown
@@ -168,16 +170,16 @@ export class LocalDatabase {
         const collections = tx.objectStore('collections').getAll()
         collections.onsuccess = () => guarded(() => onCollections(collections.result as Collection[]))
         const items = tx.objectStore('items')
-        const readPage = (after: IDBValidKey | null) => {
-          const request = items.getAll(after === null ? null : IDBKeyRange.lowerBound(after, true), pageSize)
+        const readPage = (after: IDBValidKey | null, count: number) => {
+          const request = items.getAll(after === null ? null : IDBKeyRange.lowerBound(after, true), count)
           request.onsuccess = () =>
             guarded(() => {
               const page = request.result as Item[]
-              if (page.length === pageSize) readPage(page[page.length - 1]!.id)
+              if (page.length === count) readPage(page[page.length - 1]!.id, pageSize(page))
               if (!onItems(page)) stopped = true
             })
         }
-        readPage(null)
+        readPage(null, pageSize(null))
         const meta = tx.objectStore('meta')
         const revision = meta.get('revision')
         const favorites = meta.get('favorites')

@@ -20,23 +20,31 @@ describe('hydrating from the local database', () => {
     const pages: string[][] = []
     const collections: number[] = []
     const meta = await services.database.readVaultInPages(
-      400,
       (c) => collections.push(c.length),
       (page) => pages.push(page.map((item) => item.id)) < 2,
+      () => 400,
     )
     expect([collections, pages.map((page) => page.length), meta.revision]).toEqual([[1], [400, 400], 1])
     expect(pages.flat()).toEqual(items.slice(0, 800).map((item) => item.id))
     const all: string[] = []
-    await services.database.readVaultInPages(400, () => undefined, (page) => all.push(...page.map((item) => item.id)) > 0)
+    const sizes: number[] = []
+    await services.database.readVaultInPages(
+      () => undefined,
+      (page) => sizes.push(page.length) > 0 && all.push(...page.map((item) => item.id)) > 0,
+    )
     expect(all).toEqual(items.map((item) => item.id))
+    expect(sizes.length).toBeGreaterThan(3)
   })
 
   it('hands a failing page on as the failure of the read', async () => {
     const { services } = await deviceWithLocalEntries(3)
     const failure = new Error('broken page')
-    const reading = services.database.readVaultInPages(400, () => undefined, () => {
-      throw failure
-    })
+    const reading = services.database.readVaultInPages(
+      () => undefined,
+      () => {
+        throw failure
+      },
+    )
     await expect(reading).rejects.toBe(failure)
   })
 
@@ -47,12 +55,12 @@ describe('hydrating from the local database', () => {
 
     vault.reset()
     const read = services.database.readVaultInPages.bind(services.database)
-    vi.spyOn(services.database, 'readVaultInPages').mockImplementation((size, onCollections, onItems) =>
-      read(size, onCollections, (page) => {
+    vi.spyOn(services.database, 'readVaultInPages').mockImplementation((onCollections, onItems, size) =>
+      read(onCollections, (page) => {
         const goOn = onItems(page)
         vault.reset()
         return goOn
-      }),
+      }, size),
     )
     await vault.hydrate()
     const first = (await services.database.readVault()).items[0]!.id

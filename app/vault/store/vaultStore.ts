@@ -26,8 +26,6 @@ export interface WriteContext {
   current: () => boolean
 }
 
-const YIELD_EVERY = 400
-
 export const useVaultStore = defineStore('vault', () => {
   const services = storeServices()
   const { database, keyRing } = services
@@ -42,7 +40,7 @@ export const useVaultStore = defineStore('vault', () => {
 
   /**
    * Reads the local copy page by page and opens each page while the database reads the next;
-   * every page is a task of its own, so the event loop runs every 400 items.
+   * every page is a task of its own, so the event loop runs between pages.
    */
   async function hydrate(): Promise<void> {
     keyRing.require()
@@ -55,7 +53,6 @@ export const useVaultStore = defineStore('vault', () => {
     let local: Awaited<ReturnType<typeof database.readVaultInPages>>
     try {
       local = await database.readVaultInPages(
-        YIELD_EVERY,
         (collections) => {
           if (current()) for (const collection of collections) memory.applyCollection(collection)
         },

@@ -18,7 +18,8 @@ export function printFigures({ userAgent, hydrate, search, firstSync }: BenchFig
   console.log(`  target ${HYDRATE_TARGET_MS} ms: ratio ${ratio(hydrate.hydrate.wall.median, HYDRATE_TARGET_MS)} wall, ${ratio(hydrate.hydrate.cpu.median, HYDRATE_TARGET_MS)} CPU`)
   console.log(`  raw XChaCha20-Poly1305 over the same envelopes: ${both(hydrate.rawDecrypt)}`)
   console.log(`  hydrate / raw decryption: ${ratio(hydrate.hydrate.wall.median, hydrate.rawDecrypt.wall.median)}x wall, ${ratio(hydrate.hydrate.cpu.median, hydrate.rawDecrypt.cpu.median)}x CPU`)
-  console.log(`  part: database read (getAll)  ${both(hydrate.readVault)}`)
+  console.log(`  part: database read in pages  ${both(hydrate.readInPages)}`)
+  console.log(`    the same in one getAll      ${both(hydrate.readAtOnce)}`)
   console.log(`  part: opening every entry     ${both(hydrate.openEntries)}`)
   console.log(`  (seeding the local database once: ${ms(hydrate.seedMs)} ms)`)
 

@@ -12,15 +12,17 @@ export interface HydrateFigures {
   entries: number
   seedMs: number
   hydrate: Measured
-  readVault: Measured
+  readInPages: Measured
+  readAtOnce: Measured
   openEntries: Measured
   rawDecrypt: Measured
 }
 
 /**
  * Seeds the browser's IndexedDB with `count` sealed entries, then times, round by round, the
- * store's hydrate (read, decrypt, parse, index, publish) against its parts: the database read,
- * opening every entry, and the bare cipher over the same envelopes.
+ * store's hydrate (read, decrypt, parse, index, publish) against its parts: the database read in
+ * the pages hydrate uses (and, for comparison, in one `getAll`), opening every entry, and the bare
+ * cipher over the same envelopes.
  */
 export async function measureHydrate(device: BenchDevice, count: number, rounds: number): Promise<HydrateFigures> {
   const { services, vault, publicKey } = device
@@ -37,12 +39,26 @@ export async function measureHydrate(device: BenchDevice, count: number, rounds:
     ciphertext: fromBase64Url(item.encrypted_payload!.c),
     label: utf8Encode(envelopeLabels.item(item.id, collection.id)),
   }))
-  const samples = { hydrate: [] as Sample[], readVault: [] as Sample[], openEntries: [] as Sample[], rawDecrypt: [] as Sample[] }
+  const samples = {
+    hydrate: [] as Sample[],
+    readInPages: [] as Sample[],
+    readAtOnce: [] as Sample[],
+    openEntries: [] as Sample[],
+    rawDecrypt: [] as Sample[],
+  }
   for (let round = 0; round < rounds; round++) {
     vault.reset()
     samples.hydrate.push(await sample(() => vault.hydrate()))
     requireWholeVault(vault, count, 'hydrate')
-    samples.readVault.push(await sample(() => services.database.readVault()))
+    samples.readInPages.push(
+      await sample(() =>
+        services.database.readVaultInPages(
+          () => undefined,
+          () => true,
+        ),
+      ),
+    )
+    samples.readAtOnce.push(await sample(() => services.database.readVault()))
     samples.openEntries.push(
       await sample(() => {
         for (const item of items) openEntry(collection.key, item.encrypted_payload, item.id, collection.id)
@@ -58,7 +74,8 @@ export async function measureHydrate(device: BenchDevice, count: number, rounds:
     entries: count,
     seedMs: seed.wall,
     hydrate: measured(samples.hydrate),
-    readVault: measured(samples.readVault),
+    readInPages: measured(samples.readInPages),
+    readAtOnce: measured(samples.readAtOnce),
     openEntries: measured(samples.openEntries),
     rawDecrypt: measured(samples.rawDecrypt),
   }
