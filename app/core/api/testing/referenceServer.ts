@@ -19,6 +19,12 @@ export const FAST_TEST_CONFIG = {
 export interface ReferenceServerOptions {
   /** Members of the server's `--config` file; without any the server runs on its defaults. */
   config?: Record<string, unknown>
+  /** An existing data folder (a seeded one, say), kept on stop; without it a fresh one is made and removed. */
+  data?: string
+  /** A folder of page files for the server to serve beside its API. */
+  webRoot?: string
+  /** The server program; otherwise `COFFERMASTER_SERVER_BIN` or the build's. */
+  binary?: string
 }
 
 export interface ReferenceServer {
@@ -34,13 +40,14 @@ export interface ReferenceServer {
  * a failure, not a reason to skip: `make test` builds it first.
  */
 export async function startReferenceServer(options: ReferenceServerOptions = {}): Promise<ReferenceServer> {
-  const binary = process.env.COFFERMASTER_SERVER_BIN ?? DEFAULT_BINARY
+  const binary = options.binary ?? process.env.COFFERMASTER_SERVER_BIN ?? DEFAULT_BINARY
   if (!existsSync(binary)) {
     throw new Error(`coffermaster-server not found at ${binary}: build it (make test does) or set COFFERMASTER_SERVER_BIN`)
   }
   const folder = mkdtempSync(join(tmpdir(), 'coffermaster-api-'))
-  const data = join(folder, 'data')
+  const data = options.data ?? join(folder, 'data')
   const args = ['serve', '--listen', '127.0.0.1:0', '--data', data]
+  if (options.webRoot) args.push('--web-root', options.webRoot)
   if (options.config) {
     const config = join(folder, 'server.json')
     writeFileSync(config, JSON.stringify(options.config))
