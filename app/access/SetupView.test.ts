@@ -154,7 +154,7 @@ describe('setup, step 2', () => {
     await flushPromises()
     expect(view.text()).toContain('Schritt 1 von 2')
     expect(prepared[0]!.discard).toHaveBeenCalled()
-    expect([view.get('.setup-account__error').text(), fieldError(view, 'setup-email')]).toEqual([message, emailMessage])
+    expect([view.get('[data-testid=form-error]').text(), fieldError(view, 'setup-email')]).toEqual([message, emailMessage])
   }, 15_000)
 
   it('stays with the same words after a failed connection and retries with them', async () => {
@@ -165,7 +165,7 @@ describe('setup, step 2', () => {
     await view.get('[data-testid=recovery-confirm]').setValue(true)
     await view.get('[data-testid=recovery-finish]').trigger('click')
     await flushPromises()
-    expect(view.get('.recovery-step__error').text()).toBe('Keine Verbindung zum Server.')
+    expect(view.get('[data-testid=form-error]').text()).toBe('Keine Verbindung zum Server.')
     expect(view.findAll('.words__word')[0]!.text()).toBe('wort0x0')
     await view.get('[data-testid=recovery-finish]').trigger('click')
     await flushPromises()
