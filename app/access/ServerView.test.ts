@@ -7,7 +7,7 @@ import { createMemoryHistory, createRouter } from 'vue-router'
 import { setCurrentServerAddress } from '@/core/api/serverAddress'
 import { setPlatformBridge } from '@/core/platform/bridge'
 import { useVersionStore } from '@/core/version/versionStore'
-import { testI18n } from '@/library/kit/testing'
+import { testI18n } from '@/kit/testing'
 import { connectableDesktop } from './server/testing'
 import ServerView from './ServerView.vue'
 

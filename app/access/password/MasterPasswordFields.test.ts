@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { flushPromises, mount } from '@vue/test-utils'
 import { describe, expect, it, vi } from 'vitest'
-import { testI18n } from '@/library/kit/testing'
+import { testI18n } from '@/kit/testing'
 import MasterPasswordFields from './MasterPasswordFields.vue'
 
 // Every check passes through here, so a test can hold back the answer for one password.

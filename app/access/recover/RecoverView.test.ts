@@ -6,7 +6,7 @@ import { createMemoryHistory, createRouter } from 'vue-router'
 import { ApiError } from '@/core/api/apiError'
 import { i18n } from '@/i18n/i18n'
 import { strengthGate, submitTwiceWhileChecking } from './testing'
-import { useToastStore } from '@/library/kit'
+import { useToastStore } from '@/kit'
 import { CryptoError } from '@/vault/crypto/cryptoError'
 import RecoverView from '../RecoverView.vue'
 

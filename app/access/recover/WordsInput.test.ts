@@ -2,7 +2,7 @@
 import { mount } from '@vue/test-utils'
 import { describe, expect, it } from 'vitest'
 import { defineComponent, h, ref } from 'vue'
-import { testI18n } from '@/library/kit/testing'
+import { testI18n } from '@/kit/testing'
 import WordsInput from './WordsInput.vue'
 import { emptyRecoveryWords } from './recoveryWordEntry'
 

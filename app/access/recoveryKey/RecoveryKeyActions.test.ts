@@ -2,12 +2,12 @@
 import { flushPromises, mount } from '@vue/test-utils'
 import { createPinia, setActivePinia } from 'pinia'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { useToastStore } from '@/library/kit/toastStore'
-import { testI18n } from '@/library/kit/testing'
+import { useToastStore } from '@/kit/toastStore'
+import { testI18n } from '@/kit/testing'
 import RecoveryKeyActions from './RecoveryKeyActions.vue'
 
 const copy = vi.fn()
-vi.mock('@/library/clipboard/clipboardService', () => ({ useClipboardService: () => ({ copy }) }))
+vi.mock('@/core/clipboard/clipboardService', () => ({ useClipboardService: () => ({ copy }) }))
 
 const words = ['abandon', 'ability', 'able', 'about', 'above', 'absent', 'absorb', 'abstract', 'absurd', 'abuse', 'access', 'accident']
 

@@ -2,7 +2,7 @@
 import { mount } from '@vue/test-utils'
 import { createPinia, setActivePinia } from 'pinia'
 import { beforeEach, describe, expect, it } from 'vitest'
-import { testI18n } from '@/library/kit/testing'
+import { testI18n } from '@/kit/testing'
 import RecoveryKeyStep from './RecoveryKeyStep.vue'
 
 const words = ['abandon', 'ability', 'able', 'about', 'above', 'absent', 'absorb', 'abstract', 'absurd', 'abuse', 'access', 'accident']

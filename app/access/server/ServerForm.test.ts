@@ -5,7 +5,7 @@ import { currentServerAddress, setCurrentServerAddress } from '@/core/api/server
 import { setPlatformBridge } from '@/core/platform/bridge'
 import { rejectWith } from '@/core/platform/testing'
 import { createWebBridge } from '@/core/platform/webBridge'
-import { testI18n } from '@/library/kit/testing'
+import { testI18n } from '@/kit/testing'
 import ServerForm from './ServerForm.vue'
 import { connectableDesktop, noServer } from './testing'
 

@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { mount } from '@vue/test-utils'
 import { describe, expect, it } from 'vitest'
-import { testI18n } from '@/library/kit/testing'
+import { testI18n } from '@/kit/testing'
 import StepIndicator from './StepIndicator.vue'
 
 describe('step indicator', () => {

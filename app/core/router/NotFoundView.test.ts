@@ -2,7 +2,7 @@
 import { mount } from '@vue/test-utils'
 import { describe, expect, it } from 'vitest'
 import { createMemoryHistory, createRouter } from 'vue-router'
-import { testI18n } from '@/library/kit/testing'
+import { testI18n } from '@/kit/testing'
 import NotFoundView from './NotFoundView.vue'
 
 describe('not-found view', () => {

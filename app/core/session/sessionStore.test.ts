@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest'
 import type { PreferenceSession } from '@/core/preferences/preferenceSync'
 import type { Account, AccountBundle } from '@/core/api/endpoints/wireTypes'
 import { fastKdf } from '@/vault/testing/accountFixture'
-import { createDevice } from '@/vault/store/testing/vaultTestBed'
+import { createDevice } from '@/core/testing/deviceTestBed'
 import { errorAnswer, routedFetch, type RoutedRequest } from '@/vault/store/testing/routedFetch'
 import { syncAnswer } from '@/vault/store/testing/vaultFixtures'
 

@@ -19,7 +19,7 @@ import { proveMasterPassword, revealRecoveryWords as revealWords } from '@/vault
 import { buildRegistration, type Registration } from '@/vault/keys/registration'
 import { exportUnlockKey as exportRingKey, masterKeyFromUnlockKey } from '@/vault/keys/unlockKeys'
 import { readBiometricUser } from '@/core/preferences/deviceKeys'
-import { storeServices } from '@/vault/store/storeServices'
+import { storeServices } from '@/core/storeServices'
 import { useVaultStore } from '@/vault/store/vaultStore'
 import { currentDeviceName } from './deviceName'
 import { createPendingAccount, type PendingAccount } from './pendingAccount'

@@ -1,5 +1,5 @@
 import type { App, ComponentPublicInstance } from 'vue'
-import { useAppErrorStore } from '@/library/kit/appErrorStore'
+import { useAppErrorStore } from '@/kit/appErrorStore'
 
 function placeOf(instance: ComponentPublicInstance | null, info: string): string {
   const name = instance?.$options?.name ?? instance?.$options?.__name

@@ -2,7 +2,7 @@ import { defineStore } from 'pinia'
 import { computed, ref, shallowRef } from 'vue'
 import { ApiError } from '@/core/api/apiError'
 import type { AccountRole, AdminInvitation, AdminUser, DeletionPreviewCollection, SuccessorChoice } from '@/core/api/endpoints/wireTypes'
-import { storeServices } from '@/vault/store/storeServices'
+import { storeServices } from '@/core/storeServices'
 import { useVaultStore } from '@/vault/store/vaultStore'
 
 /** Successor choices that do not satisfy the fresh preview: missing, or not a current candidate. */

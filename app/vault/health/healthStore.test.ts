@@ -1,8 +1,8 @@
 import { describe, expect, it, vi } from 'vitest'
-import { createDevice } from '@/vault/store/testing/vaultTestBed'
+import { createDevice } from '@/core/testing/deviceTestBed'
 import { collectionFor, openRing, syncAnswer } from '@/vault/store/testing/vaultFixtures'
 import { routedFetch } from '@/vault/store/testing/routedFetch'
-import { withStoreServices } from '@/vault/store/storeServices'
+import { withStoreServices } from '@/core/storeServices'
 import { useHealthStore } from './healthStore'
 
 describe('the health store', () => {

@@ -2,10 +2,10 @@ import { describe, expect, it } from 'vitest'
 import { unwrapKey } from '@/vault/crypto/wrappedKey'
 import { generateKeyPair } from '@/vault/crypto/keyPair'
 import { toBase64Url } from '@/vault/crypto/encoding'
-import { createDevice } from '@/vault/store/testing/vaultTestBed'
+import { createDevice } from '@/core/testing/deviceTestBed'
 import { collectionFor, openRing, syncAnswer } from '@/vault/store/testing/vaultFixtures'
 import { errorAnswer, routedFetch } from '@/vault/store/testing/routedFetch'
-import { withStoreServices } from '@/vault/store/storeServices'
+import { withStoreServices } from '@/core/storeServices'
 import { useSharingStore } from './sharingStore'
 
 async function ownerDevice() {

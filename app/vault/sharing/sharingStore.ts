@@ -5,7 +5,7 @@ import { fingerprintOf } from '@/vault/collections/fingerprint'
 import { fromBase64Url } from '@/vault/crypto/encoding'
 import { PUBLIC_KEY_BYTES, wrapKeyForRecipient } from '@/vault/crypto/wrappedKey'
 import { NotAllowedError, NotFoundError } from '@/vault/errors/appError'
-import { storeServices } from '@/vault/store/storeServices'
+import { storeServices } from '@/core/storeServices'
 import { useVaultStore } from '@/vault/store/vaultStore'
 
 export type InvitationResult = { kind: 'invited'; invitation: CollectionInvitation } | { kind: 'existing_user'; user: PublicUser }

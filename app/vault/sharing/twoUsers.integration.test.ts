@@ -3,7 +3,7 @@ import { isApiError } from '@/core/api/apiError'
 import { FAST_TEST_CONFIG, invitationTokenIn, startReferenceServer, type ReferenceServer } from '@/core/api/testing/referenceServer'
 import type { CollectionRole } from '@/core/api/endpoints/wireTypes'
 import { ItemConflictError, NotAllowedError, NotFoundError } from '@/vault/errors/appError'
-import { createServerDevice, type ServerDevice } from '@/vault/store/testing/vaultTestBed'
+import { createServerDevice, type ServerDevice } from '@/core/testing/deviceTestBed'
 import type { EntryView } from '@/vault/store/views'
 
 // Two people sharing collections, each on a device of their own, driven through the session,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { createDevice } from './testing/vaultTestBed'
+import { createDevice } from '@/core/testing/deviceTestBed'
 import { collectionFor, openRing, syncAnswer, userId } from './testing/vaultFixtures'
 import { errorAnswer, routedFetch } from './testing/routedFetch'
 

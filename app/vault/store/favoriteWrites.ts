@@ -2,7 +2,7 @@ import { isApiError } from '@/core/api/apiError'
 import type { Favorites } from '@/core/api/endpoints/wireTypes'
 import { AppError, NotFoundError } from '@/vault/errors/appError'
 import { sealFavorites } from '@/vault/favorites/favoritesRecord'
-import type { StoreServices } from './storeServices'
+import type { StoreServices } from '@/core/storeServices'
 import type { WriteContext } from './vaultStore'
 import type { VaultMemory } from './vaultMemory'
 

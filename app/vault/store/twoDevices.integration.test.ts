@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 import { ItemConflictError } from '@/vault/errors/appError'
-import { createServerDevice, type ServerDevice } from './testing/vaultTestBed'
+import { createServerDevice, type ServerDevice } from '@/core/testing/deviceTestBed'
 import { FAST_TEST_CONFIG, startReferenceServer, type ReferenceServer } from '@/core/api/testing/referenceServer'
 
 // One user on two devices, driven through the session and vault stores against the real server.

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest'
-import { createDevice } from './testing/vaultTestBed'
+import { createDevice } from '@/core/testing/deviceTestBed'
 import { collectionFor, openRing, syncAnswer } from './testing/vaultFixtures'
 import { routedFetch } from './testing/routedFetch'
 

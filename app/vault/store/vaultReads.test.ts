@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import { buildEntryRecord } from '@/vault/records/buildEntryRecord'
 import { sealEntry } from '@/vault/records/sealEntry'
-import { createDevice } from './testing/vaultTestBed'
+import { createDevice } from '@/core/testing/deviceTestBed'
 import { collectionFor, openRing, strangerPublicKey, syncAnswer, userId } from './testing/vaultFixtures'
 import { routedFetch } from './testing/routedFetch'
 

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest'
 import type { SyncAnswer } from '@/core/api/endpoints/sync'
-import { createDevice } from './testing/vaultTestBed'
+import { createDevice } from '@/core/testing/deviceTestBed'
 import { collectionFor, openRing, strangerPublicKey, syncAnswer } from './testing/vaultFixtures'
 import { errorAnswer, routedFetch, type RouteAnswer } from './testing/routedFetch'
 import { useVaultStore } from './vaultStore'

@@ -1,6 +1,6 @@
 import { isApiError } from '@/core/api/apiError'
 import type { SyncAnswer } from '@/core/api/endpoints/sync'
-import type { StoreServices } from './storeServices'
+import type { StoreServices } from '@/core/storeServices'
 import type { VaultMemory } from './vaultMemory'
 import type { EntryView } from './views'
 

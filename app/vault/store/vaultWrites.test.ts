@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest'
 import type { Favorites, Item } from '@/core/api/endpoints/wireTypes'
 import { isAppError, ItemConflictError } from '@/vault/errors/appError'
 import { openFavorites, sealFavorites } from '@/vault/favorites/favoritesRecord'
-import { createDevice } from './testing/vaultTestBed'
+import { createDevice } from '@/core/testing/deviceTestBed'
 import { collectionFor, openRing, syncAnswer, userId } from './testing/vaultFixtures'
 import { errorAnswer, routedFetch, type RouteAnswer, type RoutedRequest } from './testing/routedFetch'
 

@@ -8,7 +8,7 @@ import { generateSymmetricKey } from '@/vault/crypto/envelope'
 import { generateKeyPair } from '@/vault/crypto/keyPair'
 import { KeyRing } from '@/vault/keys/keyRing'
 import { LocalDatabase } from '@/vault/store/localDatabase'
-import { withStoreServices, type StoreServices } from '@/vault/store/storeServices'
+import { withStoreServices, type StoreServices } from '@/core/storeServices'
 import { useVaultStore } from '@/vault/store/vaultStore'
 
 /**

@@ -2,7 +2,7 @@ import type { ApiClient } from '@/core/api/client'
 import type { ServerApi } from '@/core/api/endpoints'
 import { api as pageApi, apiClient as pageClient } from '@/core/api/sharedClient'
 import { keyRing as pageKeyRing, type KeyRing } from '@/vault/keys/keyRing'
-import { localDatabase as pageDatabase, type LocalDatabase } from './localDatabase'
+import { localDatabase as pageDatabase, type LocalDatabase } from '@/vault/store/localDatabase'
 
 /**
  * What the session and vault stores work with. The page uses its singletons; tests give each

@@ -6,9 +6,9 @@ import { ApiClient, apiBaseFor, type FetchImplementation } from '@/core/api/clie
 import { createServerApi } from '@/core/api/endpoints'
 import { initSodium } from '@/vault/crypto/sodium'
 import { KeyRing } from '@/vault/keys/keyRing'
-import { LocalDatabase } from '../localDatabase'
-import { withStoreServices, type StoreServices } from '../storeServices'
-import { useVaultStore } from '../vaultStore'
+import { LocalDatabase } from '@/vault/store/localDatabase'
+import { withStoreServices, type StoreServices } from '@/core/storeServices'
+import { useVaultStore } from '@/vault/store/vaultStore'
 import { useSessionStore } from '@/core/session/sessionStore'
 import { useSharingStore } from '@/vault/sharing/sharingStore'
 
