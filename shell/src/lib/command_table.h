@@ -21,7 +21,7 @@ enum class ArgumentType {
   Object,
 };
 
-struct ArgumentSpec {
+struct ArgumentRule {
   QString name;
   ArgumentType type;
 };
@@ -40,7 +40,7 @@ using CommandHandler = std::function<void(const QJsonObject &args, const Respond
 
 struct Command {
   QString name;
-  QList<ArgumentSpec> arguments;
+  QList<ArgumentRule> arguments;
   CommandHandler handler;
 };
 

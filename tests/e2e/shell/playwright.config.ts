@@ -4,7 +4,7 @@ import { defineConfig } from '@playwright/test'
 // Qt WebEngine); Playwright only runs the tests.
 export default defineConfig({
   testDir: '.',
-  testMatch: '**/*.spec.ts',
+  testMatch: '**/*.e2e.ts',
   fullyParallel: false,
   workers: 1,
   forbidOnly: !!process.env.CI,

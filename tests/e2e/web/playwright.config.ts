@@ -16,7 +16,7 @@ export const chromiumLaunchOptions = {
 
 export default defineConfig({
   testDir: '.',
-  testMatch: '**/*.spec.ts',
+  testMatch: '**/*.e2e.ts',
   globalSetup: './globalSetup.ts',
   fullyParallel: false,
   workers: 1,

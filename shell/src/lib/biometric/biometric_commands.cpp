@@ -76,14 +76,14 @@ void addBiometricCommands(CommandTable &table, std::shared_ptr<BiometricBackend>
   const auto commands = std::make_shared<const BiometricCommands>(std::move(backend));
   using Work = CommandResult (*)(const BiometricCommands &, const QJsonObject &);
   // Every command answers from a task: a backend may wait on the user (a fingerprint prompt).
-  const auto add = [&](const char *name, QList<ArgumentSpec> arguments, Work work) {
+  const auto add = [&](const char *name, QList<ArgumentRule> arguments, Work work) {
     table.add({QString::fromLatin1(name), std::move(arguments),
                [run, commands, work](const QJsonObject &args, const Respond &respond) {
                  run([commands, work, args, respond] { respond(work(*commands, args)); });
                }});
   };
-  const ArgumentSpec account{QStringLiteral("account"), ArgumentType::Text};
-  const ArgumentSpec secret{QStringLiteral("secret"), ArgumentType::Text};
+  const ArgumentRule account{QStringLiteral("account"), ArgumentType::Text};
+  const ArgumentRule secret{QStringLiteral("secret"), ArgumentType::Text};
   add("biometric_status", {account}, [](const BiometricCommands &c, const QJsonObject &a) {
     return c.status(text(a, "account"));
   });

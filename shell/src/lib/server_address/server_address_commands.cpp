@@ -9,7 +9,7 @@ namespace coffermaster::shell {
 
 namespace {
 
-const ArgumentSpec kUrlArgument{QStringLiteral("url"), ArgumentType::Text};
+const ArgumentRule kUrlArgument{QStringLiteral("url"), ArgumentType::Text};
 
 /// Rejects with the code unless the address is acceptable; then hands the normalised form on.
 template <typename Accept> CommandHandler withNormalisedUrl(Accept accept) {
