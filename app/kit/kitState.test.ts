@@ -1,7 +1,8 @@
 import { createPinia, setActivePinia } from 'pinia'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { useAppErrorStore } from './appErrorStore'
-import { colorByHash, initialsFor, PALETTE } from './avatar'
+import { initialsFor } from './avatar'
+import { colorByHash, PALETTE } from './palette'
 import { useToastStore } from './toastStore'
 
 beforeEach(() => {
