@@ -1,3 +1,4 @@
+export { default as BrandMark } from './BrandMark.vue'
 export { default as KitAvatar } from './KitAvatar.vue'
 export { default as KitAvatarStack } from './KitAvatarStack.vue'
 export { default as KitBadge } from './KitBadge.vue'
