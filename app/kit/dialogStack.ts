@@ -15,3 +15,8 @@ export function removeDialog(token: symbol): void {
 export function isTopDialog(token: symbol): boolean {
   return stack[stack.length - 1] === token
 }
+
+/** Whether any modal dialog is open; screens pause their shortcuts meanwhile. */
+export function anyDialogOpen(): boolean {
+  return stack.length > 0
+}
