@@ -1,4 +1,4 @@
-import { entryIconIds, type EntryIconId } from '@/vault/records'
+import { entryIconIds, type EntryIconId } from '@/vault/records/entryRecord'
 
 /** The eighteen symbols an entry may choose for its tile, in the order the editor offers them. */
 export const TILE_SYMBOLS: readonly EntryIconId[] = entryIconIds
