@@ -1,0 +1,99 @@
+import { needsPasswordWarning } from '@/vault/health'
+import { isEditableType } from '@/vault/records/entryRecord'
+import { isOkEntry, type EntryView } from '@/vault/store/views'
+
+/** One entry as the list shows it; damaged entries have no payload to show. */
+export interface ListRow {
+  id: string
+  collectionId: string
+  state: 'ok' | 'damaged'
+  /** `password`, `note`, a type of a newer client, or `damaged`. */
+  type: string
+  title: string
+  username: string | null
+  urls: string[]
+  color: string | null
+  icon: string | null
+  tags: string[]
+  favorite: boolean
+  hasTotp: boolean
+  warning: boolean
+  supported: boolean
+}
+
+export type RowMarker = 'favorite' | 'warning' | 'totp' | null
+
+export interface RowFlags {
+  favorites: ReadonlySet<string>
+  reusedIds: ReadonlySet<string>
+  weakIds: ReadonlySet<string>
+}
+
+export function buildRow(entry: EntryView, flags: RowFlags): ListRow {
+  const favorite = flags.favorites.has(entry.id)
+  if (!isOkEntry(entry)) {
+    const none = { username: null, urls: [], color: null, icon: null, tags: [] }
+    return { id: entry.id, collectionId: entry.collectionId, state: 'damaged', type: 'damaged', title: '', ...none, favorite, hasTotp: false, warning: false, supported: false }
+  }
+  const payload = entry.state.payload
+  return {
+    id: entry.id,
+    collectionId: entry.collectionId,
+    state: 'ok',
+    type: payload.type,
+    title: payload.title,
+    username: payload.username,
+    urls: payload.urls,
+    color: typeof payload.color === 'string' ? payload.color : null,
+    icon: typeof payload.icon === 'string' ? payload.icon : null,
+    tags: payload.tags,
+    favorite,
+    hasTotp: payload.totp !== null,
+    warning: needsPasswordWarning({ id: entry.id, collectionId: entry.collectionId, payload }, flags.reusedIds, flags.weakIds),
+    supported: isEditableType(payload.type),
+  }
+}
+
+/** A row shows one marker: the star before the warning before the one-time code. */
+export function rowMarker(row: ListRow): RowMarker {
+  if (row.favorite) return 'favorite'
+  if (row.warning) return 'warning'
+  if (row.hasTotp) return 'totp'
+  return null
+}
+
+/** The host of an address without a leading "www.", or the address as written when it is no URL. */
+export function displayHost(address: string): string {
+  try {
+    const host = new URL(address).hostname
+    return host ? host.replace(/^www\./i, '') : address
+  } catch {
+    return address
+  }
+}
+
+export interface RowTexts {
+  damaged: string
+  unsupported: string
+  note: string
+}
+
+/** The row's title as shown: damaged entries have none of their own. */
+export function rowTitle(row: ListRow, texts: RowTexts): string {
+  return row.state === 'damaged' ? texts.damaged : row.title
+}
+
+/**
+ * The row's second line: what identifies the entry, with the collection's name in front when the
+ * list spans collections (`collectionName` null inside a collection's own list).
+ */
+export function rowSubline(row: ListRow, collectionName: string | null, texts: RowTexts): string {
+  let detail = ''
+  if (row.state === 'ok') {
+    if (!row.supported) detail = texts.unsupported
+    else if (row.type === 'note') detail = texts.note
+    else if (row.username) detail = row.username
+    else if (row.urls[0]) detail = displayHost(row.urls[0])
+  }
+  return [collectionName ?? '', detail].filter(Boolean).join(' · ')
+}

@@ -1,0 +1,35 @@
+import { computed } from 'vue'
+import { reusedPasswordIds, type HealthEntry } from '@/vault/health'
+import { useHealthStore } from '@/vault/health/healthStore'
+import { useVaultStore } from '@/vault/store/vaultStore'
+import { isOkEntry } from '@/vault/store/views'
+import { buildRow, type ListRow } from './listRows'
+
+/**
+ * One row per entry of the vault, in the store's order, built once per change of the vault, the
+ * favorites or the security report; every list and every search picks its rows from these.
+ */
+export function useListRows() {
+  const vault = useVaultStore()
+  const health = useHealthStore()
+
+  const readable = computed<HealthEntry[]>(() =>
+    vault.entries.filter(isOkEntry).map((entry) => ({ id: entry.id, collectionId: entry.collectionId, payload: entry.state.payload })),
+  )
+  const reusedIds = computed(() => reusedPasswordIds(readable.value))
+
+  const rows = computed<ListRow[]>(() => {
+    const flags = { favorites: new Set(vault.favoriteIds), reusedIds: reusedIds.value, weakIds: health.weakIds }
+    return vault.entries.map((entry) => buildRow(entry, flags))
+  })
+  const rowsById = computed(() => new Map(rows.value.map((row) => [row.id, row])))
+
+  /** How many other readable entries use the same non-empty password as `entryId`. */
+  function reuseCount(entryId: string): number {
+    const own = readable.value.find((entry) => entry.id === entryId)?.payload.password
+    if (!own) return 0
+    return readable.value.filter((entry) => entry.id !== entryId && entry.payload.password === own).length
+  }
+
+  return { rows, rowsById, reuseCount }
+}
