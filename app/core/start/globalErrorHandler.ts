@@ -1,7 +1,8 @@
 import type { App, ComponentPublicInstance } from 'vue'
 import { useAppErrorStore } from '@/kit/appErrorStore'
 
-function placeOf(instance: ComponentPublicInstance | null, info: string): string {
+/** Where an error arose: the component's name and Vue's description of the phase. */
+export function errorPlace(instance: ComponentPublicInstance | null, info: string): string {
   const name = instance?.$options?.name ?? instance?.$options?.__name
   return name ? `${name}: ${info}` : info
 }
@@ -9,5 +10,5 @@ function placeOf(instance: ComponentPublicInstance | null, info: string): string
 /** Every error that escapes a view (rendering, handlers, lifecycle) raises the global error bar. */
 export function installGlobalErrorHandler(app: App): void {
   const appError = useAppErrorStore()
-  app.config.errorHandler = (error, instance, info) => appError.report(error, placeOf(instance, info))
+  app.config.errorHandler = (error, instance, info) => appError.report(error, errorPlace(instance, info))
 }
