@@ -18,13 +18,13 @@ export function useListScope() {
   // The store's lookups read plain maps; these follow the published lists instead.
   const collectionsById = computed(() => new Map(vault.collections.map((collection) => [collection.id, collection])))
 
-  const scope = computed<ListScope>(() => {
-    const collections = collectionsById.value
-    void vault.entries
-    return scopeFromRoute(route, ui.libraryScope, {
-      collectionExists: (id) => collections.has(id),
-      entryCollectionId: (id) => vault.entryById(id)?.collectionId,
+  // The same list keeps the same object, so that moving through it recomputes nothing else.
+  const scope = computed<ListScope>((previous) => {
+    const next = scopeFromRoute(route, ui.libraryScope, {
+      collectionExists: (id) => collectionsById.value.has(id),
+      entryCollectionId: (id) => (void vault.entries, vault.entryById(id)?.collectionId),
     })
+    return previous && scopeKey(previous) === scopeKey(next) ? previous : next
   })
   const key = computed(() => scopeKey(scope.value))
   const routeName = computed(() => route.name)
