@@ -134,7 +134,7 @@ describe('entry detail: content', () => {
     expect(view.get('[data-testid=password-age]').text()).toBe('Seit 200 Tagen unverändert')
     expect(view.get('[data-testid=password-age]').classes()).toContain('security-checks__item--warning')
 
-    await view.get('button[aria-expanded=false]:not([aria-haspopup])').trigger('click')
+    await view.get('.password-history button[aria-expanded=false]').trigger('click')
     expect(texts(view, '[data-testid=history-password]')).toEqual(['•'.repeat(12), '•'.repeat(12)])
     expect(view.text()).toContain('Passwortverlauf · 2 Versionen')
     expect(view.text()).toContain('5.3.26')
@@ -179,7 +179,7 @@ describe('entry detail: content', () => {
     const view = keep(await device.mountDetail(id!))
     const chips = () => texts(view, '.tag-chips button')
     expect(chips()).toEqual(['#arbeit', '#bank', '#familie', '+2'])
-    await view.get('button[aria-expanded=false]').trigger('click')
+    await view.get('.tag-chips button[aria-expanded=false]').trigger('click')
     expect(chips()).toEqual(['#arbeit', '#bank', '#familie', '#steuer', '#zuhause', 'Weniger'])
 
     await view.get('button[aria-label="Nach Tag steuer suchen"]').trigger('click')
