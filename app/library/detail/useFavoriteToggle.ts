@@ -19,7 +19,9 @@ export function useFavoriteToggle(entryId: () => string, isFavorite: () => boole
     requested.value = !before
     tell(!before)
     try {
-      await vault.toggleFavorite(entryId())
+      // The state asked for, not a toggle: a sync between the click and the write must not turn
+      // the change into the opposite of what the view was told.
+      await vault.setFavorite(entryId(), !before)
     } catch (error) {
       tell(before)
       toasts.error(messageFor(error))
