@@ -1,10 +1,13 @@
 import { describe, expect, it } from 'vitest'
+import { computed } from 'vue'
+import { buildCollectionMetadata, sealCollectionMetadata } from '@/vault/collections/collectionMetadata'
 import { buildEntryRecord } from '@/vault/records/buildEntryRecord'
 import { sealEntry } from '@/vault/records/sealEntry'
 import { createDevice } from '@/core/testing/deviceTestBed'
 import { collectionFor, openRing, strangerPublicKey, syncAnswer, userId } from './testing/vaultFixtures'
 import { routedFetch } from './testing/routedFetch'
 
+const titleOf = (entry: { state: { kind: string; payload?: { title: string } } } | undefined) => (entry?.state.kind === 'ok' ? entry.state.payload?.title : undefined)
 const member = (user_id: string, name: string, email: string, public_key: string) => ({ user_id, name, email, public_key, role: 'editor' as const, status: 'active' as const })
 
 describe('reading the vault', () => {
@@ -43,5 +46,24 @@ describe('reading the vault', () => {
     expect(vault.knownPeople().map((p) => p.name)).toEqual(['Ana', 'Otto'])
     expect(vault.knownPeople('OTTO@').map((p) => p.user_id)).toEqual(['u-otto'])
     expect([vault.canWrite(zoo.id), vault.canManage(aerzte.id), vault.roleOf(zoo.id), vault.itemsOf(zoo.id).length]).toEqual([false, true, 'reader', 1])
+  })
+
+  it('lookups by id follow every publish, so screens that read one collection or entry see its changes', async () => {
+    let answer = syncAnswer()
+    const device = await createDevice(routedFetch({ 'GET /sync': () => ({ body: answer }) }).fetch)
+    const publicKey = openRing(device.services.keyRing)
+    const team = collectionFor(publicKey, 'Team')
+    const wlan = team.item('WLAN')
+    answer = syncAnswer({ revision: 1, collections: [team.resource()], items: [wlan] })
+    const vault = device.vault()
+    await vault.syncNow()
+    const shownName = computed(() => vault.collectionById(team.id)?.state.name)
+    const shownTitle = computed(() => titleOf(vault.entryById(wlan.id)))
+    expect([shownName.value, shownTitle.value]).toEqual(['Team', 'WLAN'])
+
+    const renamed = sealCollectionMetadata(team.key, buildCollectionMetadata('Büro'), team.id)
+    answer = syncAnswer({ revision: 2, collections: [team.resource({ revision: 2, encrypted_metadata: renamed })], items: [team.item('WLAN Büro', { id: wlan.id, revision: 2 })] })
+    await vault.syncNow()
+    expect([shownName.value, shownTitle.value]).toEqual(['Büro', 'WLAN Büro'])
   })
 })

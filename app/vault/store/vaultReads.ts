@@ -50,8 +50,10 @@ export function createVaultReads(memory: VaultMemory, ring: KeyRing) {
 
   const hasPendingCollections = computed(() => collections.value.some((c) => c.state.kind === 'pending'))
 
-  const collectionById = (id: string) => memory.collectionsById.get(id)
-  const entryById = (id: string) => memory.entriesById.get(id)
+  // The maps are plain; reading the published list first makes a screen's computed follow each
+  // publish, so a renamed collection or a changed entry shows without another trigger.
+  const collectionById = (id: string) => (collections.value, memory.collectionsById.get(id))
+  const entryById = (id: string) => (entries.value, memory.entriesById.get(id))
   const itemsOf = (collectionId: string) => itemsByCollection.value.get(collectionId) ?? []
   const isFavorite = (id: string) => favoriteSet.value.has(id)
 
