@@ -100,6 +100,15 @@ describe('update required from a 426 answer', () => {
     expect([store.showRequiredCard, store.readOnly]).toEqual([false, true])
   })
 
+  it('names the minimum of a 426 answer that came after the last version check', async () => {
+    serve(meta({ latest_version: '2.1.0', min_version: '2.0.0' }), refusal)
+    const store = desktopStore()
+    startVersionChecks(apiClient)
+    await vi.waitFor(() => expect(store.status).toBe('update_available'))
+    await expect(apiClient.request({ path: '/items/x' })).rejects.toBeInstanceOf(ApiError)
+    expect([store.status, store.minVersion]).toEqual(['update_required', '3.0.0'])
+  })
+
   it('forgets the learned minimum and the acknowledgement once the server accepts the client again', async () => {
     serve(meta({ latest_version: '2.0.1', min_version: '2.0.0' }))
     const store = desktopStore()

@@ -29,7 +29,8 @@ export const useVersionStore = defineStore('version', () => {
   const platform = computed(() => actions.value.platform)
   const policy = computed(() => meta.value?.clients?.[platform.value])
   const latestVersion = computed(() => policy.value?.latest_version ?? null)
-  const minVersion = computed(() => policy.value?.min_version ?? learnedMinVersion.value)
+  // A 426 answer is newer than the last /meta answer: its minimum wins until the next answer.
+  const minVersion = computed(() => learnedMinVersion.value ?? policy.value?.min_version ?? null)
   const serverVersion = computed(() => meta.value?.server_version ?? null)
   const apiVersion = computed(() => meta.value?.api_version ?? null)
   const releaseNotesUrl = computed(() => meta.value?.release_notes_url ?? null)
@@ -50,10 +51,8 @@ export const useVersionStore = defineStore('version', () => {
     const next = statusFrom(answer)
     meta.value = answer
     status.value = next
-    if (next !== 'update_required') {
-      learnedMinVersion.value = null
-      readOnlyAcknowledged.value = false
-    }
+    learnedMinVersion.value = null
+    if (next !== 'update_required') readOnlyAcknowledged.value = false
   }
 
   async function check(): Promise<VersionStatus> {
