@@ -2,7 +2,7 @@ import { execFile } from 'node:child_process'
 import { existsSync } from 'node:fs'
 import { join } from 'node:path'
 import { promisify } from 'node:util'
-import { startReferenceServer } from '../../../app/core/api/testing/referenceServer'
+import { startReferenceServer } from '../../app/core/api/testing/referenceServer'
 
 export interface SeededServer {
   baseUrl: string

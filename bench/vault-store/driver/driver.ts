@@ -2,14 +2,12 @@
 // (which serves the page, so page and API share one loopback origin), runs the page in Debian's
 // Chromium as the browser end-to-end suite starts it, and prints the figures. Slow figures are
 // reported, never a failure; anything that breaks exits non-zero.
-import { mkdtemp } from 'node:fs/promises'
 import { join } from 'node:path'
-import { chromium } from 'playwright-core'
 import { build } from 'vite'
-import { chromiumLaunchOptions } from '../../../tests/e2e/web/playwright.config'
+import { launchBenchChromium } from '../../support/benchChromium'
+import { startSeededServer } from '../../support/seededServer'
 import type { BenchFigures, BenchRequest } from '../page/main'
 import { printFigures } from './printFigures'
-import { startSeededServer } from './seededServer'
 
 const root = process.env.BENCH_ROOT!
 const work = process.env.BENCH_WORK!
@@ -28,18 +26,10 @@ async function buildPage(outDir: string): Promise<void> {
 }
 
 async function runInChromium(baseUrl: string, request: BenchRequest): Promise<BenchFigures> {
-  // A persistent profile keeps IndexedDB on disk, as the desktop shell's named profile does.
-  const profile = await mkdtemp(join(work, 'profile-'))
-  const context = await chromium.launchPersistentContext(profile, { ...chromiumLaunchOptions, headless: true })
+  const browser = await launchBenchChromium(work)
   try {
-    const page = context.pages()[0] ?? (await context.newPage())
-    // The main thread's CPU time beside wall-clock time: the machine is shared and loaded.
-    const devtools = await context.newCDPSession(page)
-    await devtools.send('Performance.enable')
-    await page.exposeFunction('benchCpuNow', async () => {
-      const { metrics } = await devtools.send('Performance.getMetrics')
-      return (metrics.find((metric) => metric.name === 'ThreadTime')?.value ?? NaN) * 1000
-    })
+    const { page } = browser
+    await page.exposeFunction('benchCpuNow', browser.mainThreadCpuMs)
     const problems: string[] = []
     page.on('pageerror', (error) => problems.push(error.message))
     await page.goto(`${baseUrl}/index.html`)
@@ -48,7 +38,7 @@ async function runInChromium(baseUrl: string, request: BenchRequest): Promise<Be
     })
     return await page.evaluate((given) => (window as unknown as { runBench: (r: BenchRequest) => Promise<BenchFigures> }).runBench(given), request)
   } finally {
-    await context.close()
+    await browser.close()
   }
 }
 

@@ -1,11 +1,10 @@
 import type { BenchFigures } from '../page/main'
 import type { Measured } from '../page/stats'
+import { ms, ratio } from '../../support/timings'
 
 const HYDRATE_TARGET_MS = 500
 const SEARCH_P95_TARGET_MS = 16
 
-const ms = (value: number) => (Number.isNaN(value) ? '?' : value >= 100 ? value.toFixed(0) : value.toFixed(1))
-const ratio = (value: number, base: number) => (value / base).toFixed(2)
 const both = ({ wall, cpu }: Measured) =>
   `median ${ms(wall.median)} ms (best ${ms(wall.best)}, worst ${ms(wall.worst)}, ${wall.runs} runs); main-thread CPU median ${ms(cpu.median)} ms`
 

@@ -1,11 +1,6 @@
 import type { SyncAnswer } from '@/core/api/endpoints/sync'
-import type { Item } from '@/core/api/endpoints/wireTypes'
-import { buildCollectionMetadata, PERSONAL_COLLECTION_NAME, sealCollectionMetadata } from '@/vault/collections/collectionMetadata'
-import { generateSymmetricKey } from '@/vault/crypto/envelope'
-import { wrapKeyForRecipient } from '@/vault/crypto/wrappedKey'
-import { sealEntry } from '@/vault/records/sealEntry'
+import { rekeyCollection } from '../../support/rekeyCollection'
 import type { BenchDevice } from './benchDevice'
-import { benchRecords } from './benchRecords'
 import { requireWholeVault } from './requireWholeVault'
 import { measured, sample, type Measured, type Sample } from './stats'
 
@@ -19,37 +14,11 @@ export interface FirstSyncFigures {
   storeAnswer: Measured
 }
 
-/**
- * The seeded server holds items this page cannot open. Rotating the collection's key to a key
- * wrapped for the bench's own key pair re-seals every item with a real entry, in one request.
- */
-async function takeOverCollection(device: BenchDevice, collectionId: string): Promise<Item[]> {
-  const { api } = device.services
-  const answer = await api.sync(0)
-  const collection = answer.collections.find((c) => c.id === collectionId)
-  if (!collection) throw new Error(`first sync: collection ${collectionId} is not in the answer`)
-  const items = answer.items.filter((item) => item.collection_id === collectionId && !item.deleted)
-  const records = benchRecords(items.length)
-  const key = generateSymmetricKey()
-  await api.rotateKey(collectionId, {
-    current_key_version: collection.key_version,
-    encrypted_metadata: sealCollectionMetadata(key, buildCollectionMetadata(PERSONAL_COLLECTION_NAME), collectionId),
-    members: (collection.members ?? [])
-      .filter((member) => member.status === 'active')
-      .map((member) => ({ user_id: member.user_id, wrapped_key: wrapKeyForRecipient(key, device.publicKey) })),
-    items: items.map((item, i) => ({
-      id: item.id,
-      expected_revision: item.revision,
-      encrypted_payload: sealEntry(key, records[i]!, item.id, collectionId),
-    })),
-  })
-  key.fill(0)
-  return items
-}
-
 export async function measureFirstSync(device: BenchDevice, collectionId: string, rounds: number): Promise<FirstSyncFigures> {
   const { services, vault } = device
-  const count = (await takeOverCollection(device, collectionId)).length
+  const { key, items } = await rekeyCollection(services.api, collectionId, device.publicKey)
+  key.fill(0)
+  const count = items.length
   const samples = { firstSync: [] as Sample[], fetchAnswer: [] as Sample[], storeAnswer: [] as Sample[] }
   let answerBytes = 0
   for (let round = 0; round < rounds; round++) {

@@ -4,7 +4,7 @@ import { requireSodium } from '@/vault/crypto/sodium'
 import { openEntry } from '@/vault/records/sealEntry'
 import { collectionFor, syncAnswer } from '@/vault/store/testing/vaultFixtures'
 import type { BenchDevice } from './benchDevice'
-import { benchRecords, sealedItems } from './benchRecords'
+import { benchRecords, sealedItems } from '../../support/benchRecords'
 import { requireWholeVault } from './requireWholeVault'
 import { measured, sample, type Measured, type Sample } from './stats'
 

@@ -1,16 +1,12 @@
+import { timings, type Timings } from '../../support/timings'
+
+export { timings, type Timings }
+
 /**
  * Timings of repeated runs. The machine is shared, so every run is taken twice: wall-clock time,
  * and the CPU time of the page's main thread, which other processes hardly disturb (the driver
  * exposes `benchCpuNow`; opened by hand, the page has none and CPU figures read NaN).
  */
-export interface Timings {
-  median: number
-  p95: number
-  best: number
-  worst: number
-  runs: number
-}
-
 export interface Sample {
   wall: number
   cpu: number
@@ -20,16 +16,6 @@ export interface Measured {
   wall: Timings
   /** The page's main thread only: the browser's database work runs in another process. */
   cpu: Timings
-}
-
-function at(sorted: readonly number[], fraction: number): number {
-  return sorted[Math.min(sorted.length - 1, Math.ceil(fraction * sorted.length) - 1)] ?? NaN
-}
-
-export function timings(values: readonly number[]): Timings {
-  if (values.length === 0) throw new Error('no samples')
-  const sorted = [...values].sort((a, b) => a - b)
-  return { median: at(sorted, 0.5), p95: at(sorted, 0.95), best: sorted[0]!, worst: sorted[sorted.length - 1]!, runs: sorted.length }
 }
 
 export function measured(samples: readonly Sample[]): Measured {

@@ -1,0 +1,150 @@
+import { writeFileSync } from 'node:fs'
+import { join } from 'node:path'
+import type { Page } from 'playwright-core'
+import type { BenchChromium } from '../support/benchChromium'
+import { installProbe, type BenchProbe, type Painted, type ProbeTarget } from './probe'
+import { BENCH_ACCOUNT } from './seedLibrary'
+
+/** Quiet means: the main thread used less than this share of a CPU over two windows in a row. */
+const QUIET_WINDOW_MS = 500
+const QUIET_CPU_SHARE = 0.08
+/** After an unlock the page computes its security report over every password: minutes at 10,000. */
+const QUIET_TIMEOUT_MS = 600_000
+const SETTLE_TIMEOUT_MS = 120_000
+
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms))
+
+/**
+ * The real page in the bench's Chromium, used as a person uses it (forms, buttons, keys, clicks),
+ * with the probe recording what the page did and a main-thread CPU clock beside the wall clock.
+ */
+export class LibraryPage {
+  readonly page: Page
+  private cpuOverhead = 0
+
+  constructor(
+    private readonly browser: BenchChromium,
+    private readonly baseUrl: string,
+  ) {
+    this.page = browser.page
+  }
+
+  async install(): Promise<void> {
+    // A machine under load takes seconds for steps that usually take milliseconds.
+    this.page.setDefaultTimeout(SETTLE_TIMEOUT_MS)
+    await this.page.addInitScript(installProbe)
+    // What reading the CPU clock around a step costs the main thread by itself.
+    const empty: number[] = []
+    for (let i = 0; i < 11; i++) empty.push((await this.measureCpu(() => this.page.evaluate(() => 0))).cpu)
+    this.cpuOverhead = empty.sort((a, b) => a - b)[5]!
+  }
+
+  cpuNow(): Promise<number> {
+    return this.browser.mainThreadCpuMs()
+  }
+
+  /** Runs a step and gives the main thread's CPU milliseconds it took (less the clock's own cost). */
+  async measureCpu<T>(step: () => Promise<T>): Promise<{ result: T; cpu: number }> {
+    const before = await this.cpuNow()
+    const result = await step()
+    return { result, cpu: Math.max(0, (await this.cpuNow()) - before - this.cpuOverhead) }
+  }
+
+  /**
+   * With `LIBRARY_BENCH_PROFILE_DIR` set, records a CPU profile of the page's main thread around
+   * the step into `<name>.cpuprofile` there (for finding where the time goes; the sampler slows
+   * the page, so figures of profiled steps are not comparable). Without it, just runs the step.
+   */
+  async profiled<T>(name: string, step: () => Promise<T>): Promise<T> {
+    const folder = process.env.LIBRARY_BENCH_PROFILE_DIR
+    if (!folder) return step()
+    const { devtools } = this.browser
+    await devtools.send('Profiler.enable')
+    await devtools.send('Profiler.setSamplingInterval', { interval: 200 })
+    await devtools.send('Profiler.start')
+    try {
+      return await step()
+    } finally {
+      const { profile } = await devtools.send('Profiler.stop')
+      writeFileSync(join(folder, `${name}.cpuprofile`), JSON.stringify(profile))
+    }
+  }
+
+  /**
+   * Waits until the page's main thread has nothing left to do (background work after a step);
+   * gives the wall-clock and CPU milliseconds it waited.
+   */
+  async quiet(timeoutMs = QUIET_TIMEOUT_MS): Promise<{ wall: number; cpu: number }> {
+    const deadline = Date.now() + timeoutMs
+    let calm = 0
+    let last = await this.cpuNow()
+    const started = Date.now()
+    const first = last
+    const shares: number[] = []
+    while (calm < 2 && Date.now() < deadline) {
+      await sleep(QUIET_WINDOW_MS)
+      const current = await this.cpuNow()
+      shares.push((current - last) / QUIET_WINDOW_MS)
+      calm = current - last < QUIET_WINDOW_MS * QUIET_CPU_SHARE ? calm + 1 : 0
+      last = current
+    }
+    if (process.env.LIBRARY_BENCH_DEBUG) console.log(`quiet after ${Date.now() - started} ms: ${shares.map((s) => s.toFixed(2)).join(' ')}`)
+    return { wall: Date.now() - started, cpu: last - first }
+  }
+
+  probe<T>(read: (probe: BenchProbe) => T | Promise<T>): Promise<T> {
+    return this.page.evaluate(`(${read.toString()})(window.__bench)`) as Promise<T>
+  }
+
+  async arm(target: ProbeTarget): Promise<void> {
+    await this.page.evaluate((given) => {
+      window.__bench.reset()
+      window.__bench.arm(given)
+    }, target)
+  }
+
+  settled(): Promise<Painted> {
+    return this.page.evaluate((timeout) => window.__bench.settled(timeout), SETTLE_TIMEOUT_MS)
+  }
+
+  firstRow() {
+    return this.page.getByRole('listbox').getByRole('option').first()
+  }
+
+  /** Signs in through the sign-in form and waits for the first sync to fill the list. */
+  async signIn(): Promise<void> {
+    await this.page.goto(`${this.baseUrl}/anmelden`)
+    await this.page.getByLabel('E-Mail').fill(BENCH_ACCOUNT.email)
+    await this.page.getByLabel('Masterpasswort', { exact: true }).fill(BENCH_ACCOUNT.password)
+    await this.page.getByRole('button', { name: 'Anmelden' }).click()
+    await this.page.waitForURL(/\/alle(\/|$)/, { timeout: SETTLE_TIMEOUT_MS })
+    await this.firstRow().waitFor({ timeout: 600_000 })
+    await this.quiet()
+  }
+
+  /** Locks with the sidebar's button and waits for the lock screen's password field. */
+  async lock(): Promise<void> {
+    await this.page.getByRole('button', { name: /^App sperren/ }).click()
+    await this.passwordField().waitFor()
+    await this.quiet()
+  }
+
+  passwordField() {
+    return this.page.getByLabel('Masterpasswort', { exact: true })
+  }
+
+  searchBox() {
+    return this.page.getByRole('search').getByRole('searchbox')
+  }
+
+  /** Back to all entries, scrolled to the top, with nothing running. */
+  async showAllEntries(): Promise<void> {
+    if (!/\/alle(\/|$)/.test(new URL(this.page.url()).pathname)) {
+      await this.page.getByRole('link', { name: /^Alle Einträge/ }).first().click()
+      await this.page.waitForURL(/\/alle(\/|$)/)
+    }
+    await this.firstRow().waitFor()
+    await this.probe((probe) => probe.scrollListTo(0))
+    await this.quiet()
+  }
+}

@@ -1,0 +1,41 @@
+import type { LibraryPage } from './libraryPage'
+
+export interface OpenClick {
+  /** Click to the painted detail of the clicked entry. */
+  total: number
+  /** Click until the detail is in the document (selection, route change, detail render). */
+  render: number
+  paint: number
+  cpu: number
+}
+
+/**
+ * Clicks rows of the list of all entries one after the other, half of them at the top and half in
+ * the middle of the list, each time until the clicked entry's detail is painted.
+ */
+export async function measureOpen(library: LibraryPage, clicks: number): Promise<OpenClick[]> {
+  const results: OpenClick[] = []
+  await library.showAllEntries()
+  for (let k = 0; k < clicks; k++) {
+    if (k === Math.floor(clicks / 2)) {
+      await library.probe((probe) => probe.scrollListTo(300_000))
+      await library.quiet()
+    }
+    const candidates: string[] = await library.probe((probe) => probe.visibleRowIds())
+    const id = candidates[k % candidates.length]
+    if (!id) throw new Error('open: the list shows no row to click')
+    const previousTitle: string = await library.probe((probe) => probe.detailTitle())
+    await library.arm({ kind: 'detailOf', id, previousTitle })
+    const open = () =>
+      library.measureCpu(async () => {
+        await library.page.locator(`[role="option"][data-entry-id="${id}"]`).click()
+        return library.settled()
+      })
+    const { result: painted, cpu } = k === clicks - 1 ? await library.profiled('open', open) : await open()
+    const clicked: number[] = await library.probe((probe) => probe.clicks)
+    const at = clicked[clicked.length - 1] ?? NaN
+    results.push({ total: painted.painted - at, render: painted.dom - at, paint: painted.painted - painted.dom, cpu })
+    await library.quiet()
+  }
+  return results
+}
