@@ -188,7 +188,7 @@ test('the second user reads the shared collection, leaves it, and locks', async 
     await expect(page).toHaveURL(/\/alle/)
     await expect(sidebar(page).getByRole('link', { name: /^Team/ })).toHaveCount(0)
 
-    await sidebar(page).getByRole('button', { name: /App sperren/ }).click()
+    await page.getByRole('button', { name: /App sperren/ }).click()
     await expect(page).toHaveURL(/\/gesperrt/)
   } finally {
     await context.close()
