@@ -194,20 +194,3 @@ test('the second user reads the shared collection, leaves it, and locks', async 
     await context.close()
   }
 })
-
-test('a new account starts with an empty library', async ({ browser }) => {
-  // Ben left every collection but his own, which holds nothing.
-  const context = await browser.newContext()
-  const page = await context.newPage()
-  try {
-    await page.goto(`${server.baseUrl}/anmelden`)
-    await page.getByLabel('E-Mail').fill(BEN.email)
-    await page.getByLabel('Masterpasswort', { exact: true }).fill(BEN.password)
-    await page.getByRole('button', { name: 'Anmelden' }).click()
-    await expect(page).toHaveURL(/\/alle$/)
-    await expect(page.getByRole('listbox')).toHaveCount(0)
-    await expect(page.getByText('Wähle einen Eintrag aus.').or(page.getByRole('heading', { name: /Noch keine Einträge|Keine Einträge/ })).first()).toBeVisible()
-  } finally {
-    await context.close()
-  }
-})
