@@ -1,13 +1,16 @@
 import type { Account, Collection, Favorites, Item, PendingGrant } from '@/core/api/endpoints/wireTypes'
 import type { SyncAnswer } from '@/core/api/endpoints/sync'
-import { isTombstone } from '@/vault/errors/appError'
-import { deleteByIndex, requestResult, transact } from './idb'
-import { nextItemPageSize } from './itemPages'
+import { requestResult, transact } from './idb'
+import { bundleItems, collectionBundles, groupByBundle, mergeIntoBundle, type BundleKey, type ItemBundle, type MergeRule } from './itemBundles'
+import { BundlePages, nextItemPageSize } from './itemPages'
+import { upgradeSchema } from './schema'
 
 export const DATABASE_NAME = 'coffermaster'
-export const DATABASE_VERSION = 1
+/** 1: one record per item; 2: items in bundles (`item_bundles`, see itemBundles.ts). */
+export const DATABASE_VERSION = 2
 const CURRENT = 'current'
-const VAULT_STORES = ['collections', 'items', 'meta']
+const BUNDLES = 'item_bundles'
+const VAULT_STORES = ['collections', BUNDLES, 'meta']
 
 /** The persisted session: enough to come back locked after a restart. */
 export interface SessionRecord {
@@ -31,15 +34,6 @@ export interface LocalVault {
   pendingGrants: PendingGrant[]
 }
 
-function createSchema(database: IDBDatabase): void {
-  database.createObjectStore('session')
-  database.createObjectStore('account')
-  database.createObjectStore('collections', { keyPath: 'id' })
-  database.createObjectStore('items', { keyPath: 'id' }).createIndex('collection_id', 'collection_id')
-  database.createObjectStore('meta')
-  database.createObjectStore('verified_keys', { keyPath: 'user_id' })
-}
-
 /**
  * The encrypted local copy: what the server sent plus the session record. One shared connection,
  * opened on first use and forgotten when the browser closes it or another page blocks it.
@@ -55,7 +49,7 @@ export class LocalDatabase {
     if (this.connection) return this.connection
     const opening = new Promise<IDBDatabase>((resolve, reject) => {
       const request = this.factory().open(DATABASE_NAME, DATABASE_VERSION)
-      request.onupgradeneeded = () => createSchema(request.result)
+      request.onupgradeneeded = (event) => upgradeSchema(request.result, request.transaction!, event.oldVersion)
       request.onblocked = () => {
         this.connection = null
         reject(new Error('indexeddb_blocked'))
@@ -124,14 +118,14 @@ export class LocalDatabase {
     const database = await this.open()
     return transact(database, VAULT_STORES, 'readonly', (tx) => {
       const collections = tx.objectStore('collections').getAll()
-      const items = tx.objectStore('items').getAll()
+      const bundles = tx.objectStore(BUNDLES).getAll()
       const meta = tx.objectStore('meta')
       const revision = meta.get('revision')
       const favorites = meta.get('favorites')
       const grants = meta.get('pending_grants')
       return () => ({
         collections: collections.result as Collection[],
-        items: items.result as Item[],
+        items: (bundles.result as unknown[]).flatMap((bundle) => bundleItems(bundle) ?? []),
         revision: typeof revision.result === 'number' ? revision.result : 0,
         favorites: (favorites.result as Favorites | null | undefined) ?? null,
         pendingGrants: (grants.result as PendingGrant[] | undefined) ?? [],
@@ -141,20 +135,22 @@ export class LocalDatabase {
 
   /**
    * The vault as `readVault` reads it, in one transaction, but with the items handed to `onItems`
-   * page by page as they arrive, after `onCollections` had the collections. The next page is
-   * requested before a page is handed over, so the browser's database reads it while the page
-   * works on this one, and each page arrives in a task of its own, so the event loop runs in
-   * between. `pageSize` tells how many items to ask for after a page (null: the first).
-   * `onItems` returning false stops the reading; a callback that throws aborts it.
+   * page by page as they arrive, after `onCollections` had the collections. The next bundles are
+   * asked for before the pages of an answer are handed over, so the browser's database reads them
+   * meanwhile, and the event loop runs between answers. `pageSize` tells how many items to hand
+   * over after a page (null: the first). `onItems` returning false stops the
+   * reading; a callback that throws aborts it. A stored bundle that is not one (damaged) is
+   * skipped and counted in `damagedBundles`: its items are missing, every other item is there.
    */
   async readVaultInPages(
     onCollections: (collections: Collection[]) => void,
     onItems: (items: Item[]) => boolean,
     pageSize: (previous: Item[] | null) => number = nextItemPageSize,
-  ): Promise<Omit<LocalVault, 'collections' | 'items'>> {
+  ): Promise<Omit<LocalVault, 'collections' | 'items'> & { damagedBundles: number }> {
     const database = await this.open()
     let failure: unknown
     let stopped = false
+    let damagedBundles = 0
     try {
       return await transact(database, VAULT_STORES, 'readonly', (tx) => {
         const guarded = (work: () => void) => {
@@ -169,17 +165,29 @@ export class LocalDatabase {
         }
         const collections = tx.objectStore('collections').getAll()
         collections.onsuccess = () => guarded(() => onCollections(collections.result as Collection[]))
-        const items = tx.objectStore('items')
-        const readPage = (after: IDBValidKey | null, count: number) => {
-          const request = items.getAll(after === null ? null : IDBKeyRange.lowerBound(after, true), count)
+        const pages = new BundlePages(pageSize, (items) => {
+          if (!onItems(items)) stopped = true
+          return !stopped
+        })
+        const bundles = tx.objectStore(BUNDLES)
+        const readBundles = (after: BundleKey | null, count: number) => {
+          const request = bundles.getAll(after === null ? null : IDBKeyRange.lowerBound(after, true), count)
           request.onsuccess = () =>
             guarded(() => {
-              const page = request.result as Item[]
-              if (page.length === count) readPage(page[page.length - 1]!.id, pageSize(page))
-              if (!onItems(page)) stopped = true
+              const read = request.result as ItemBundle[]
+              const more = read.length === count
+              const opened = read.map(bundleItems)
+              damagedBundles += opened.filter((items) => items === null).length
+              const items = opened.flatMap((bundle) => bundle ?? [])
+              // The next bundles are asked for before these are worked on. A stored value always
+              // carries its key's fields, whatever else in it is damaged.
+              const last = read[read.length - 1]!
+              pages.noteAnswer(items, read.length)
+              if (more) readBundles([last.collection_id, last.bucket], pages.nextBundleCount())
+              pages.take(items, !more)
             })
         }
-        readPage(null, pageSize(null))
+        readBundles(null, pages.nextBundleCount())
         const meta = tx.objectStore('meta')
         const revision = meta.get('revision')
         const favorites = meta.get('favorites')
@@ -188,6 +196,7 @@ export class LocalDatabase {
           revision: typeof revision.result === 'number' ? revision.result : 0,
           favorites: (favorites.result as Favorites | null | undefined) ?? null,
           pendingGrants: (grants.result as PendingGrant[] | undefined) ?? [],
+          damagedBundles,
         })
       })
     } catch (error) {
@@ -212,17 +221,17 @@ export class LocalDatabase {
 
   /**
    * Applies a sync answer in one transaction, so a failure leaves copy and cursor as they were.
-   * Deletions of whole collections go first (their keys are collected, then deleted) so that an
-   * item of this answer is never removed by a deletion that finishes after it was stored.
+   * Whole collections are emptied first: requests of a transaction run in order, so no item of
+   * this answer, stored after, can be removed by them.
    */
   async applySync(answer: SyncAnswer, fullSync: boolean): Promise<void> {
     const database = await this.open()
     await transact(database, VAULT_STORES, 'readwrite', (tx) => {
       const collections = tx.objectStore('collections')
-      const items = tx.objectStore('items')
+      const bundles = tx.objectStore(BUNDLES)
       if (fullSync) {
         collections.clear()
-        items.clear()
+        bundles.clear()
       }
       for (const id of answer.removed_collection_ids) collections.delete(id)
       for (const collection of answer.collections) collections.put(collection)
@@ -231,25 +240,13 @@ export class LocalDatabase {
         ...answer.collections.filter((c) => c.my_status === 'pending').map((c) => c.id),
         ...answer.full_collection_ids,
       ]
-      let waiting = emptied.length
-      const keyLists: IDBValidKey[][] = []
-      const continueWithItems = () => {
-        for (const keys of keyLists) for (const key of keys) items.delete(key)
-        if (fullSync) storeIntoEmptied(items, answer.items)
-        else for (const item of answer.items) storeItem(items, item)
-        const meta = tx.objectStore('meta')
-        meta.put(answer.favorites ?? null, 'favorites')
-        meta.put(answer.pending_grants ?? [], 'pending_grants')
-        meta.put(answer.revision, 'revision')
-      }
-      if (waiting === 0) continueWithItems()
-      for (const id of emptied) {
-        const request = items.index('collection_id').getAllKeys(IDBKeyRange.only(id))
-        request.onsuccess = () => {
-          keyLists.push(request.result)
-          if (--waiting === 0) continueWithItems()
-        }
-      }
+      for (const id of emptied) bundles.delete(collectionBundles(id))
+      // A full sync fills a store it has just emptied: no bundle needs reading first.
+      storeIntoBundles(bundles, answer.items, 'keep-newer', fullSync)
+      const meta = tx.objectStore('meta')
+      meta.put(answer.favorites ?? null, 'favorites')
+      meta.put(answer.pending_grants ?? [], 'pending_grants')
+      meta.put(answer.revision, 'revision')
       return () => undefined
     })
   }
@@ -257,14 +254,15 @@ export class LocalDatabase {
   /** Stores what a write returned: a tombstone removes the local record. */
   async storeItems(...records: Item[]): Promise<void> {
     const database = await this.open()
-    await transact(database, ['items'], 'readwrite', (tx) => {
-      const items = tx.objectStore('items')
-      for (const item of records) {
-        if (isTombstone(item)) items.delete(item.id)
-        else items.put(item)
-      }
+    await transact(database, [BUNDLES], 'readwrite', (tx) => {
+      storeIntoBundles(tx.objectStore(BUNDLES), records, 'replace', false)
       return () => undefined
     })
+  }
+
+  /** Makes the next sync a full one, which brings back whatever the local copy lost. */
+  async forgetRevision(): Promise<void> {
+    await this.put('meta', 0, 'revision')
   }
 
   async storeCollection(collection: Collection): Promise<void> {
@@ -273,9 +271,9 @@ export class LocalDatabase {
 
   async removeCollection(id: string): Promise<void> {
     const database = await this.open()
-    await transact(database, ['collections', 'items'], 'readwrite', (tx) => {
+    await transact(database, ['collections', BUNDLES], 'readwrite', (tx) => {
       tx.objectStore('collections').delete(id)
-      deleteByIndex(tx.objectStore('items'), 'collection_id', id)
+      tx.objectStore(BUNDLES).delete(collectionBundles(id))
       return () => undefined
     })
   }
@@ -302,36 +300,25 @@ export class LocalDatabase {
   }
 }
 
-/** A tombstone deletes; a live record replaces the stored one unless that one is newer. */
-function storeItem(items: IDBObjectStore, item: Item): void {
-  if (isTombstone(item)) {
-    items.delete(item.id)
-    return
-  }
-  const stored = items.get(item.id)
-  stored.onsuccess = () => {
-    const previous = stored.result as Item | undefined
-    if (previous && previous.revision > item.revision) return
-    items.put(item)
-  }
-}
-
 /**
- * The same rule for a full sync, whose items go into a store this transaction has just emptied:
- * whatever is stored there came from this answer, so it is known without a read per item
- * (a read is one more round trip to the browser's database for each of thousands of items).
+ * Applies item records to their bundles under `rule` (see `mergeIntoBundle`): each touched bundle
+ * is read once, merged and written back, or deleted when it ends up empty. With `emptied`, the
+ * store holds nothing yet in this transaction, so the bundles are written without reading them.
  */
-function storeIntoEmptied(items: IDBObjectStore, answerItems: readonly Item[]): void {
-  const stored = new Map<string, number>()
-  for (const item of answerItems) {
-    if (isTombstone(item)) {
-      if (stored.delete(item.id)) items.delete(item.id)
+function storeIntoBundles(bundles: IDBObjectStore, records: readonly Item[], rule: MergeRule, emptied: boolean): void {
+  for (const { key, records: group } of groupByBundle(records).values()) {
+    const write = (stored: readonly Item[]) => {
+      const items = mergeIntoBundle(stored, group, rule)
+      if (items.length > 0) bundles.put({ collection_id: key[0], bucket: key[1], items } satisfies ItemBundle)
+      else if (!emptied) bundles.delete(key)
+    }
+    if (emptied) {
+      write([])
       continue
     }
-    const previous = stored.get(item.id)
-    if (previous !== undefined && previous > item.revision) continue
-    stored.set(item.id, item.revision)
-    items.put(item)
+    const request = bundles.get(key)
+    // A damaged bundle is replaced by what this write brings.
+    request.onsuccess = () => write(bundleItems(request.result) ?? [])
   }
 }
 

@@ -4,13 +4,13 @@ import { collectionFor, openRing, syncAnswer } from './testing/vaultFixtures'
 import { routedFetch } from './testing/routedFetch'
 
 /** A device whose local database holds `count` entries of one collection, its store not yet hydrated. */
-async function deviceWithLocalEntries(count: number) {
-  const device = await createDevice(routedFetch({}).fetch)
+async function deviceWithLocalEntries(count: number, routes: Parameters<typeof routedFetch>[0] = {}) {
+  const device = await createDevice(routedFetch(routes).fetch)
   const publicKey = openRing(device.services.keyRing)
   const collection = collectionFor(publicKey, 'Privat')
   const items = Array.from({ length: count }, (_, i) => collection.item(`Eintrag ${i}`))
   await device.services.database.applySync(syncAnswer({ revision: 1, collections: [collection.resource()], items }), true)
-  return { ...device, vault: device.vault() }
+  return { ...device, vault: device.vault(), items }
 }
 
 describe('hydrating from the local database', () => {
@@ -65,5 +65,24 @@ describe('hydrating from the local database', () => {
     await vault.hydrate()
     const first = (await services.database.readVault()).items[0]!.id
     expect([vault.ready, vault.entries.length, vault.entryById(first)]).toEqual([false, 0, undefined])
+  })
+})
+
+describe('the search texts after a hydrate', () => {
+  it('are made after the list is shown, yet a search at once finds every entry and none that went meanwhile', async () => {
+    let answer = syncAnswer({ revision: 1 })
+    const { vault, items } = await deviceWithLocalEntries(300, { 'GET /sync': () => ({ body: answer }) })
+    await vault.hydrate()
+    expect([vault.ready, vault.entries.length, vault.searchIndex.size]).toEqual([true, 300, 0])
+    answer = syncAnswer({ revision: 2, items: [{ ...items[5]!, revision: 2, deleted: true, encrypted_payload: null }] })
+    await vault.syncNow()
+    const hits = vault.search('eintrag').hits.map((hit) => hit.id)
+    expect([hits.length, hits.includes(items[5]!.id)]).toEqual([299, false])
+  })
+
+  it('are made in the background until every entry has them', async () => {
+    const { vault } = await deviceWithLocalEntries(450)
+    await vault.hydrate()
+    await vi.waitFor(() => expect(vault.searchIndex.size).toBe(450))
   })
 })

@@ -20,7 +20,9 @@ function entryTime(entry: EntryView): string {
 export class VaultMemory {
   readonly collectionsById = new Map<string, CollectionView>()
   readonly entriesById = new Map<string, EntryView>()
+  /** Complete only after `indexAll`: entries put with `putEntryUnindexed` wait in `unindexed`. */
   readonly index = new SearchIndex()
+  private readonly unindexed = new Set<string>()
   favorites: FavoritesState = emptyFavorites
   pendingGrants: PendingGrant[] = []
   /** Public keys this user confirmed by comparing key-check codes, by user id. */
@@ -37,6 +39,7 @@ export class VaultMemory {
     this.collectionsById.clear()
     this.entriesById.clear()
     this.index.clear()
+    this.unindexed.clear()
     this.favorites = emptyFavorites
     this.pendingGrants = []
     this.verifiedKeys.clear()
@@ -46,9 +49,13 @@ export class VaultMemory {
     this.collections.value = [...this.collectionsById.values()].sort(
       (a, b) => Number(b.isPersonal) - Number(a.isPersonal) || collator.compare(a.state.name, b.state.name),
     )
+    // Timestamps compare as text, by code unit: `localeCompare` gives them the same order but
+    // made this sort about 7 % of opening a vault of 10,000 entries.
     this.entries.value = [...this.entriesById.values()].sort((a, b) => {
-      const byTime = entryTime(b).localeCompare(entryTime(a))
-      return byTime !== 0 ? byTime : a.id < b.id ? -1 : a.id > b.id ? 1 : 0
+      const timeA = entryTime(a)
+      const timeB = entryTime(b)
+      if (timeA !== timeB) return timeA < timeB ? 1 : -1
+      return a.id < b.id ? -1 : a.id > b.id ? 1 : 0
     })
     this.favoriteIds.value = this.favorites.ids
     this.grants.value = this.pendingGrants
@@ -76,23 +83,60 @@ export class VaultMemory {
 
   putEntry(entry: EntryView): void {
     this.entriesById.set(entry.id, entry)
-    if (isOkEntry(entry)) this.index.put(entry, this.collectionsById.get(entry.collectionId)?.state.name ?? '')
-    else this.index.remove(entry.id)
+    this.unindexed.delete(entry.id)
+    this.indexEntry(entry)
+  }
+
+  /**
+   * Puts an entry whose search texts are made later, by `indexSome` or `indexAll`: opening the
+   * vault shows the list without waiting for the index, which only a search needs.
+   */
+  putEntryUnindexed(entry: EntryView): void {
+    this.entriesById.set(entry.id, entry)
+    this.unindexed.add(entry.id)
   }
 
   removeEntry(id: string): void {
     this.entriesById.delete(id)
+    this.unindexed.delete(id)
     this.index.remove(id)
+  }
+
+  private indexEntry(entry: EntryView): void {
+    if (isOkEntry(entry)) this.index.put(entry, this.collectionsById.get(entry.collectionId)?.state.name ?? '')
+    else this.index.remove(entry.id)
+  }
+
+  /** Indexes up to `count` waiting entries; true when none waits any more. */
+  indexSome(count: number): boolean {
+    for (const id of this.unindexed) {
+      if (count-- <= 0) return false
+      this.unindexed.delete(id)
+      const entry = this.entriesById.get(id)
+      if (entry) this.indexEntry(entry)
+    }
+    return true
+  }
+
+  /** Makes the index complete: a search must see every entry. */
+  indexAll(): void {
+    this.indexSome(Infinity)
+  }
+
+  get fullyIndexed(): boolean {
+    return this.unindexed.size === 0
   }
 
   /**
    * A record older than the one in memory never replaces it, tombstones included. `opened` is
    * the record already opened with the key its collection has here (see `openAnswerItems`).
+   * `indexLater` leaves its search texts to `indexSome`/`indexAll`.
    */
-  applyItem(resource: Item, opened?: EntryView): void {
+  applyItem(resource: Item, opened?: EntryView, indexLater = false): void {
     const current = this.entriesById.get(resource.id)
     if (current && current.revision > resource.revision) return
     if (isTombstone(resource)) this.removeEntry(resource.id)
+    else if (indexLater) this.putEntryUnindexed(opened ?? decryptItem(resource, this.ring))
     else this.putEntry(opened ?? decryptItem(resource, this.ring))
   }
 

@@ -85,6 +85,8 @@ export function createVaultReads(memory: VaultMemory, ring: KeyRing) {
 
   /** Ranked hits for the library's query language, with counts per type before the filter. */
   function search(text: string, typeFilter: TypeFilter = 'all'): SearchResult {
+    // Entries opened by a hydrate are indexed in the background; a search cannot wait for that.
+    memory.indexAll()
     return memory.index.search(text, typeFilter)
   }
 

@@ -8,6 +8,7 @@ import { VaultMemory } from './vaultMemory'
 import { applyAnswerToMemory, fetchChanges, isNetworkFailure, syncFailureMessage } from './vaultSync'
 import { SerialQueue } from './serialQueue'
 import { openAnswerItems } from './openAnswer'
+import { indexWhenIdle } from './backgroundIndex'
 import { createVaultReads } from './vaultReads'
 import { createItemWrites } from './itemWrites'
 import { createFavoriteWrites } from './favoriteWrites'
@@ -40,7 +41,9 @@ export const useVaultStore = defineStore('vault', () => {
 
   /**
    * Reads the local copy page by page and opens each page while the database reads the next;
-   * every page is a task of its own, so the event loop runs between pages.
+   * the event loop runs between the database's answers. The search texts are made afterwards,
+   * while the page is idle (`indexWhenIdle`). A damaged bundle of the local copy makes the next
+   * sync a full one, which brings its entries back.
    */
   async function hydrate(): Promise<void> {
     keyRing.require()
@@ -58,7 +61,7 @@ export const useVaultStore = defineStore('vault', () => {
         },
         (items) => {
           if (!current()) return false
-          for (const item of items) memory.applyItem(item)
+          for (const item of items) memory.applyItem(item, undefined, true)
           return true
         },
       )
@@ -71,10 +74,13 @@ export const useVaultStore = defineStore('vault', () => {
       throw error
     }
     if (!current()) return
+    if (local.damagedBundles > 0) await database.forgetRevision()
+    if (!current()) return
     memory.applyFavorites(local.favorites)
     memory.pendingGrants = local.pendingGrants
     memory.publish()
     ready.value = true
+    indexWhenIdle(memory, current)
   }
 
   /** Up to three rounds: pending grants are attempted in the first two, each success syncs again. */

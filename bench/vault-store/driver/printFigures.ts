@@ -13,10 +13,11 @@ export function printFigures({ userAgent, hydrate, search, firstSync }: BenchFig
   console.log(`\n== vault-store: ${hydrate.entries} entries in ${browser}, IndexedDB on disk ==`)
   console.log('(wall-clock figures include waiting for a CPU on a loaded machine; CPU figures are the page main thread only)')
 
-  console.log(`hydrate (read, decrypt, parse, index, publish): ${both(hydrate.hydrate)}`)
+  console.log(`hydrate (read, decrypt, parse, publish): ${both(hydrate.hydrate)}`)
   console.log(`  target ${HYDRATE_TARGET_MS} ms: ratio ${ratio(hydrate.hydrate.wall.median, HYDRATE_TARGET_MS)} wall, ${ratio(hydrate.hydrate.cpu.median, HYDRATE_TARGET_MS)} CPU`)
   console.log(`  raw XChaCha20-Poly1305 over the same envelopes: ${both(hydrate.rawDecrypt)}`)
   console.log(`  hydrate / raw decryption: ${ratio(hydrate.hydrate.wall.median, hydrate.rawDecrypt.wall.median)}x wall, ${ratio(hydrate.hydrate.cpu.median, hydrate.rawDecrypt.cpu.median)}x CPU`)
+  console.log(`  then the search texts, which hydrate leaves to idle time: ${both(hydrate.indexAfterwards)}`)
   console.log(`  part: database read in pages  ${both(hydrate.readInPages)}`)
   console.log(`    the same in one getAll      ${both(hydrate.readAtOnce)}`)
   console.log(`  part: opening every entry     ${both(hydrate.openEntries)}`)

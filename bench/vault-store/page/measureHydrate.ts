@@ -6,12 +6,14 @@ import { collectionFor, syncAnswer } from '@/vault/store/testing/vaultFixtures'
 import type { BenchDevice } from './benchDevice'
 import { benchRecords, sealedItems } from '../../support/benchRecords'
 import { requireWholeVault } from './requireWholeVault'
-import { measured, sample, type Measured, type Sample } from './stats'
+import { measured, sample, withIdleWorkHeld, type Measured, type Sample } from './stats'
 
 export interface HydrateFigures {
   entries: number
   seedMs: number
   hydrate: Measured
+  /** The search texts, which hydrate leaves to idle time; made at once here, before the parts are timed. */
+  indexAfterwards: Measured
   readInPages: Measured
   readAtOnce: Measured
   openEntries: Measured
@@ -20,7 +22,8 @@ export interface HydrateFigures {
 
 /**
  * Seeds the browser's IndexedDB with `count` sealed entries, then times, round by round, the
- * store's hydrate (read, decrypt, parse, index, publish) against its parts: the database read in
+ * store's hydrate (read, decrypt, parse, publish), the search texts it leaves to idle time, and its
+ * parts: the database read in
  * the pages hydrate uses (and, for comparison, in one `getAll`), opening every entry, and the bare
  * cipher over the same envelopes.
  */
@@ -41,15 +44,18 @@ export async function measureHydrate(device: BenchDevice, count: number, rounds:
   }))
   const samples = {
     hydrate: [] as Sample[],
+    indexAfterwards: [] as Sample[],
     readInPages: [] as Sample[],
     readAtOnce: [] as Sample[],
     openEntries: [] as Sample[],
     rawDecrypt: [] as Sample[],
   }
-  for (let round = 0; round < rounds; round++) {
+  const measureRound = async () => {
     vault.reset()
     samples.hydrate.push(await sample(() => vault.hydrate()))
     requireWholeVault(vault, count, 'hydrate')
+    // Idle work is held back: a search makes the search texts hydrate left to idle time.
+    samples.indexAfterwards.push(await sample(() => vault.search('')))
     samples.readInPages.push(
       await sample(() =>
         services.database.readVaultInPages(
@@ -70,10 +76,14 @@ export async function measureHydrate(device: BenchDevice, count: number, rounds:
       }),
     )
   }
+  await withIdleWorkHeld(async () => {
+    for (let round = 0; round < rounds; round++) await measureRound()
+  })
   return {
     entries: count,
     seedMs: seed.wall,
     hydrate: measured(samples.hydrate),
+    indexAfterwards: measured(samples.indexAfterwards),
     readInPages: measured(samples.readInPages),
     readAtOnce: measured(samples.readAtOnce),
     openEntries: measured(samples.openEntries),

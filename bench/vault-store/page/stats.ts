@@ -46,3 +46,20 @@ export async function sample(run: () => unknown): Promise<Sample> {
   const { wall, cpu } = await rawSample(run)
   return { wall, cpu: Math.max(0, cpu - overhead) }
 }
+
+/**
+ * Runs `measure` with idle callbacks held back (they run when it is done): a step that leaves
+ * work to idle time, as hydrate leaves the search texts, would otherwise have that work counted in
+ * whichever sample happens to wait for the CPU clock while the page is idle.
+ */
+export async function withIdleWorkHeld<T>(measure: () => Promise<T>): Promise<T> {
+  const native = window.requestIdleCallback
+  const held: IdleRequestCallback[] = []
+  window.requestIdleCallback = (callback) => held.push(callback)
+  try {
+    return await measure()
+  } finally {
+    window.requestIdleCallback = native
+    for (const callback of held) native(callback)
+  }
+}
