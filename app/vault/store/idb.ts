@@ -37,14 +37,3 @@ export function transact<T>(
     }
   })
 }
-
-/** Deletes every record whose index value equals `key`, inside the caller's transaction. */
-export function deleteByIndex(store: IDBObjectStore, indexName: string, key: IDBValidKey): void {
-  const request = store.index(indexName).openKeyCursor(IDBKeyRange.only(key))
-  request.onsuccess = () => {
-    const cursor = request.result
-    if (!cursor) return
-    store.delete(cursor.primaryKey)
-    cursor.continue()
-  }
-}

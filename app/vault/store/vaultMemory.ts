@@ -49,13 +49,9 @@ export class VaultMemory {
     this.collections.value = [...this.collectionsById.values()].sort(
       (a, b) => Number(b.isPersonal) - Number(a.isPersonal) || collator.compare(a.state.name, b.state.name),
     )
-    // Timestamps compare as text, by code unit: `localeCompare` gives them the same order but
-    // made this sort about 7 % of opening a vault of 10,000 entries.
     this.entries.value = [...this.entriesById.values()].sort((a, b) => {
-      const timeA = entryTime(a)
-      const timeB = entryTime(b)
-      if (timeA !== timeB) return timeA < timeB ? 1 : -1
-      return a.id < b.id ? -1 : a.id > b.id ? 1 : 0
+      const byTime = entryTime(b).localeCompare(entryTime(a))
+      return byTime !== 0 ? byTime : a.id < b.id ? -1 : a.id > b.id ? 1 : 0
     })
     this.favoriteIds.value = this.favorites.ids
     this.grants.value = this.pendingGrants
