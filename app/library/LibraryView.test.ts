@@ -156,6 +156,31 @@ describe('the library view on a real vault', () => {
     expect(router.currentRoute.value.params.entryId).toBe(ids[1])
   })
 
+  it('counts the first sync after signing in as loading, not as an empty vault', async () => {
+    let release = () => {}
+    const gate = new Promise<void>((resolve) => (release = resolve))
+    const device = await createDevice(routedFetch({ 'GET /sync': async () => (await gate, { body: answer }) }).fetch)
+    const home = collectionFor(openRing(device.services.keyRing), 'Privat', { personal: true })
+    answer = syncAnswer({ collections: [home.resource({ is_personal: true })], items: [entry(home, { title: 'Bank' }, '2026-01-01T00:00:00Z')] })
+    const vault = device.vault()
+    await vault.hydrate()
+    const syncing = vault.syncNow()
+    const router = createRouter({ history: createMemoryHistory(), routes })
+    await router.push('/alle')
+    wrapper = mount({ render: () => h(RouterView) }, { attachTo: document.body, global: { plugins: [router, i18n, device.pinia], stubs: { EntryDetail: DetailStub } } })
+    await flushPromises()
+    expect([vault.ready, document.querySelector('.list-column__loading')?.textContent, document.querySelector('.loading-pane')?.textContent]).toEqual([
+      true,
+      'Einträge werden geladen',
+      'Tresor wird geladen …',
+    ])
+    expect(document.querySelector('.empty-state')).toBeNull()
+    release()
+    await syncing
+    await flushPromises()
+    expect([titles(), shownDetail()]).toEqual([['Bank'], vault.entries[0]!.id])
+  })
+
   it.each([
     [200, 200],
     [201, 18],

@@ -37,7 +37,7 @@ describe('list header', () => {
     ['a collection with one active member', 'en', { scope: { kind: 'collection', id: 'c1' }, collection: collection({ members: [member('active'), member('pending')] }), visibleCount: 1, scopeCount: 1 }, '1 entry · only for you'],
     ['a pending collection', 'de', { scope: { kind: 'collection', id: 'c1' }, collection: collection({}, { kind: 'pending', name: '', color: '' }) }, ''],
     ['an unknown collection', 'de', { scope: { kind: 'collection', id: 'c1' } }, ''],
-    ['favorites', 'de', { scope: { kind: 'favorites' }, visibleCount: 1 }, '1 Favorit'],
+    ['favorites, all of them under any filter', 'de', { scope: { kind: 'favorites' }, visibleCount: 0, scopeCount: 1 }, '1 Favorit'],
     ['all entries, counted in the interface language', 'de', { allCount: 10_000, readableCollections: 2 }, '10.000 Einträge aus 2 Collections'],
     ['all entries in English', 'en', { allCount: 1, readableCollections: 1 }, '1 entry from 1 collection'],
     ['search without a query', 'de', { scope: { kind: 'search' }, query: parseQuery(' # ') }, 'Gib einen Suchbegriff ein.'],

@@ -79,7 +79,8 @@ export function headerSubtitle(input: SubtitleInput, t: Translate): string {
       return t('list.summaryCollection', { entries, people: counted(t, 'count.people', activeMemberCount(collection)) })
     }
     case 'favorites':
-      return counted(t, 'count.favorites', input.visibleCount)
+      // Every favorite counts, whatever the type filter shows.
+      return counted(t, 'count.favorites', input.scopeCount)
     case 'search': {
       const query = input.query
       if (!query || (query.tags.length === 0 && query.terms.length === 0)) return t('vault.search.noQuery')
