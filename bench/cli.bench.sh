@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# coffermaster-cli reading one entry (by its title) from a vault of 10,000 real entries on the
+# reference server, with the key derivation at the server's default parameters:
+#  1. with a running agent (`unlock` first): `get TITLE --field password`, 20 calls after one
+#     warm-up; target under 50 ms per call, prints the median and the ratio;
+#  2. without an agent: each call derives the keys, fetches and opens the whole vault; prints the
+#     median of 3, and beside it the native Argon2id time for the same parameters
+#     (bench/native/argon2id_native), which is the key-derivation part of each call.
+# Prints figures and ratios; always exits 0, whatever the times.
+set -u
+cd "$(dirname "$0")/.." || exit 0
+
+bench_name=cli
+items=${CLI_BENCH_ITEMS:-10000}
+password='bench passphrase'
+cli=build/coffermaster-cli
+argon2=build/bench/native/argon2id_native
+seed=build/bench/native/cli_vault_seed
+seed_args=("$password")
+for binary in "$cli" "$argon2" "$seed"; do
+  [[ -x "$binary" ]] || { echo "$bench_name: $binary is missing; build first (make build)"; exit 0; }
+done
+# shellcheck source=seeded-server.sh
+source bench/seeded-server.sh
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+trap '"$cli" lock >/dev/null 2>&1; [[ -n "$pid" ]] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+
+# setsid: no controlling terminal, so nothing can stop to ask for a password.
+printf '%s\n' "$password" | setsid "$cli" login --server "http://127.0.0.1:$port" --email "$email" --password-stdin >/dev/null ||
+  { echo "$bench_name: login failed"; exit 0; }
+# A login in the middle of the vault (every tenth entry from the first on is a "mail" login).
+title="mail Konto $((items / 2 / 10 * 10 + 1))"
+
+# Median wall time in ms of running the command N times (after one warm-up), standard input fed.
+median_ms() {
+  python3 - "$@" <<'PY'
+import statistics, subprocess, sys, time
+runs, feed, command = int(sys.argv[1]), sys.argv[2].encode(), sys.argv[3:]
+def once():
+    start = time.perf_counter()
+    done = subprocess.run(command, input=feed, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True)
+    if done.returncode != 0:
+        sys.exit(f"{' '.join(command[:3])} failed: {done.stderr.decode().strip()}")
+    return (time.perf_counter() - start) * 1000
+once()
+print(f"{statistics.median(once() for _ in range(runs)):.1f}")
+PY
+}
+
+local_ms=$(median_ms 3 "$password"$'\n' "$cli" get "$title" --field password --password-stdin) ||
+  { echo "$bench_name: get without agent failed"; exit 0; }
+derive_ms=$("$argon2" --ops 3 --mem 67108864 --runs 3 | sed -n 's/^median_ms=//p')
+unlock_start=$(date +%s%N)
+printf '%s\n' "$password" | setsid "$cli" unlock --password-stdin >/dev/null || { echo "$bench_name: unlock failed"; exit 0; }
+unlock_ms=$(( ($(date +%s%N) - unlock_start) / 1000000 ))
+agent_ms=$(median_ms 20 "" "$cli" get "$title" --field password) || { echo "$bench_name: get through the agent failed"; exit 0; }
+
+python3 - "$items" "$local_ms" "$derive_ms" "$unlock_ms" "$agent_ms" <<'PY'
+import sys
+items, local, derive, unlock, agent = int(sys.argv[1]), *map(float, sys.argv[2:])
+print(f"get of one entry among {items} through the agent: median {agent:.1f} ms; target 50 ms, ratio {agent / 50:.2f}")
+print(f"get without an agent: median {local:.0f} ms, of which key derivation (Argon2id, 64 MiB, 3 passes) "
+      f"about {derive:.0f} ms ({derive / local:.0%}); the rest is fetching and opening {items} entries")
+print(f"unlock (derivation, then the agent's first full sync): {unlock:.0f} ms")
+PY
+exit 0
