@@ -149,7 +149,8 @@ describe('coffermaster-cli reading the vault the page wrote', () => {
     expect(right, right.stderr).toMatchObject({ code: 0, stdout: expect.stringContaining(BOB.email) })
     expect(statSync(join(home, 'config', 'coffermaster', 'cli-session.json')).mode & 0o777).toBe(0o600)
     expect(statSync(join(home, 'config', 'coffermaster')).mode & 0o777).toBe(0o700)
-    expect((await read(['list'])).code).toBe(0)
+    expect((await login('typo')).code).toBe(4)
+    expect((await read(['list'])).code).toBe(0) // a failed sign-in leaves the session as it was
     expect((await cli(['list', '--password-stdin'], 'wrong\n')).code).toBe(4)
   })
 
@@ -237,13 +238,15 @@ describe('coffermaster-cli reading the vault the page wrote', () => {
 
   it('runs a command with secrets in its environment only, and passes its exit status on', async () => {
     const script = 'process.stdout.write(JSON.stringify({ pass: process.env.DB_PASS, user: process.env.DB_USER, argv: process.argv })); process.exit(3)'
-    const run = await read(['run', '--env', 'DB_PASS=Database:password', '--env', `DB_USER=${ids.database}:username`, '--', process.execPath, '-e', script])
+    // --password-stdin belongs before "--": everything after it is the command's own.
+    const runWith = (args: string[]) => cli(['run', '--password-stdin', ...args], `${BOB.password}\n`)
+    const run = await runWith(['--env', 'DB_PASS=Database:password', '--env', `DB_USER=${ids.database}:username`, '--', process.execPath, '-e', script])
     expect(run.code, run.stderr).toBe(3)
     const seen = JSON.parse(run.stdout) as { pass: string; user: string; argv: string[] }
     expect([seen.pass, seen.user]).toEqual(['db-secret-ü $HOME `x`', 'deploy'])
     expect(seen.argv.join(' ')).not.toContain('db-secret')
-    expect((await read(['run', '--env', 'X=Database:password', '--', 'no-such-command-here'])).code).toBe(127)
-    expect((await read(['run', '--env', 'X=Nothing:password', '--', process.execPath, '-e', ''])).code).toBe(5)
+    expect((await runWith(['--env', 'X=Database:password', '--', 'no-such-command-here'])).code).toBe(127)
+    expect((await runWith(['--env', 'X=Nothing:password', '--', process.execPath, '-e', ''])).code).toBe(5)
   })
 
   it('answers through the agent without the password until locked, and sees changes', async () => {
@@ -279,5 +282,5 @@ describe('coffermaster-cli reading the vault the page wrote', () => {
     await server.stop()
     expect((await read(['list'])).code).toBe(7)
     expect((await cli(['status'])).code).toBe(7)
-  })
+  }, 30_000) // stopping the server waits for the page devices' idle connections
 })

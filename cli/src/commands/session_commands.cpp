@@ -91,13 +91,6 @@ ExitCode loginCommand(const CliEnvironment &environment, const ParsedCommand &co
   const SecretString password =
       obtainPassword(environment, email, command.flag("password-stdin"), ExitCode::Usage, "pass --password-stdin.");
 
-  // A new sign-in replaces the old one entirely: its agent and its server session end first.
-  stopAnyAgent(environment);
-  if (const auto previous = loadSession(environment.configFolder)) {
-    endServerSession(*previous);
-    removeSession(environment.configFolder);
-  }
-
   ApiClient api(server);
   nlohmann::json grant;
   AccountKeys keys;
@@ -124,6 +117,14 @@ ExitCode loginCommand(const CliEnvironment &environment, const ParsedCommand &co
     endServerSession(session);
     throw CliFailure(ExitCode::Failed, "Signed in, but the account's keys cannot be opened (" +
                                            std::string(cryptoErrorName(error.code())) + "); signed out again.");
+  }
+  // The new sign-in replaces the old one entirely, once it has succeeded: the old agent and the
+  // old server session end; a failed attempt leaves both as they were.
+  stopAnyAgent(environment);
+  try {
+    if (const auto previous = loadSession(environment.configFolder)) endServerSession(*previous);
+  } catch (const std::exception &) {
+    // an unreadable old session file is simply replaced
   }
   saveSession(environment.configFolder, session);
   environment.out << "Signed in to " << server << " as " << session.email << ".\n";
