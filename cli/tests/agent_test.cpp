@@ -128,7 +128,7 @@ TEST_F(AgentTest, ClosesConnectionsOfOtherUsersUnanswered) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) ::_exit(11);
-    if (::write(fd, message.data(), message.size()) < 0) ::_exit(0); // already closed: refused
+    if (::send(fd, message.data(), message.size(), MSG_NOSIGNAL) < 0) ::_exit(0); // already closed: refused
     char buffer[64];
     ::_exit(::read(fd, buffer, sizeof(buffer)) > 0 ? 12 : 0);
   }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 #include "totp/totp_code.h"
 
 namespace coffermaster::cli {
@@ -21,6 +24,13 @@ struct Vector {
   const char *code;
 };
 
+void PrintTo(const Vector &vector, std::ostream *out) { *out << vector.code; }
+
+std::string vectorName(const ::testing::TestParamInfo<Vector> &info) {
+  static const std::array<std::string, 3> names = {"Sha1", "Sha256", "Sha512"};
+  return names[static_cast<std::size_t>(info.param.algorithm)] + "At" + std::to_string(info.param.seconds);
+}
+
 class Rfc6238 : public ::testing::TestWithParam<Vector> {};
 
 TEST_P(Rfc6238, GivesTheRfcCode) {
@@ -40,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(AllVectors, Rfc6238,
                                            Vector{2000000000, TotpAlgorithm::Sha512, "38618901"},
                                            Vector{20000000000, TotpAlgorithm::Sha1, "65353130"},
                                            Vector{20000000000, TotpAlgorithm::Sha256, "77737706"},
-                                           Vector{20000000000, TotpAlgorithm::Sha512, "47863826"}));
+                                           Vector{20000000000, TotpAlgorithm::Sha512, "47863826"}),
+                         vectorName);
 
 TEST(Totp, CountsTheSecondsLeftInThePeriod) {
   const struct {

@@ -1,6 +1,6 @@
 #include "agent/agent.h"
 
-#include <cerrno>
+#include <array>
 #include <csignal>
 
 #include <poll.h>
@@ -19,15 +19,26 @@ volatile std::sig_atomic_t g_terminate = 0;
 
 void onTerminate(int) { g_terminate = 1; }
 
-/// SIGTERM, SIGINT and SIGHUP end the agent through its normal exit, which wipes the keys; poll()
-/// is interrupted rather than restarted.
-void catchTerminationSignals() {
-  struct sigaction action {};
-  action.sa_handler = onTerminate;
-  sigemptyset(&action.sa_mask);
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
-}
+/// While serving, SIGTERM, SIGINT and SIGHUP end the agent through its normal exit, which wipes
+/// the keys; poll() is interrupted rather than restarted. The previous handlers come back after.
+class TerminationSignals {
+public:
+  TerminationSignals() {
+    struct sigaction action {};
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &action, &m_previous[i]);
+  }
+  ~TerminationSignals() {
+    for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &m_previous[i], nullptr);
+  }
+  TerminationSignals(const TerminationSignals &) = delete;
+  TerminationSignals &operator=(const TerminationSignals &) = delete;
+
+private:
+  static constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
+  std::array<struct sigaction, 3> m_previous{};
+};
 
 std::int64_t millisOf(Clock::time_point time) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
@@ -80,7 +91,7 @@ SecretJson Agent::answer(const SecretJson &request) {
 }
 
 void Agent::serve(const Socket &listening) {
-  catchTerminationSignals();
+  const TerminationSignals signals;
   while (!m_finished && g_terminate == 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now()).count();
     if (left <= 0) break;

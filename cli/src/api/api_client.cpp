@@ -36,21 +36,21 @@ ApiError errorFromAnswer(const HttpResponse &response) {
 
 } // namespace
 
-ApiError::ApiError(std::string code, long status, const std::string &message, std::optional<long> retryAfter)
+ApiError::ApiError(std::string code, int status, const std::string &message, std::optional<long> retryAfter)
     : std::runtime_error(message), m_code(std::move(code)), m_status(status), m_retryAfter(retryAfter) {}
 
-ApiClient::ApiClient(std::string server, std::string token) : m_base(std::move(server) + "/api/v1"), m_token(std::move(token)) {}
+ApiClient::ApiClient(const std::string &server, std::string token) : m_token(std::move(token)), m_http(server) {}
 
 nlohmann::json ApiClient::request(const std::string &method, const std::string &path, const std::optional<nlohmann::json> &body,
                                   bool authenticated) {
-  HttpRequest request{method, m_base + path, {"Accept: application/json"}, std::nullopt};
+  HttpRequest request{method, "/api/v1" + path, {{"Accept", "application/json"}}, std::nullopt};
   if (body) {
-    request.headers.emplace_back("Content-Type: application/json");
+    request.headers.emplace_back("Content-Type", "application/json");
     request.body = body->dump();
   }
-  if (authenticated && !m_token.empty()) request.headers.push_back("Authorization: Bearer " + m_token);
-  request.headers.emplace_back(std::string("X-Client-Version: ") + COFFERMASTER_VERSION);
-  request.headers.emplace_back(std::string("X-Client-Platform: ") + kClientPlatform);
+  if (authenticated && !m_token.empty()) request.headers.emplace_back("Authorization", "Bearer " + m_token);
+  request.headers.emplace_back("X-Client-Version", COFFERMASTER_VERSION);
+  request.headers.emplace_back("X-Client-Platform", kClientPlatform);
   const HttpResponse response = m_http.send(request);
   if (response.status < 200 || response.status > 299) throw errorFromAnswer(response);
   if (response.status == 204) return nullptr;

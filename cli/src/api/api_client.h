@@ -18,14 +18,14 @@ namespace coffermaster::cli {
 
 class ApiError : public std::runtime_error {
 public:
-  ApiError(std::string code, long status, const std::string &message, std::optional<long> retryAfter);
+  ApiError(std::string code, int status, const std::string &message, std::optional<long> retryAfter);
   const std::string &code() const noexcept { return m_code; }
-  long status() const noexcept { return m_status; }
+  int status() const noexcept { return m_status; }
   std::optional<long> retryAfter() const noexcept { return m_retryAfter; }
 
 private:
   std::string m_code;
-  long m_status;
+  int m_status;
   std::optional<long> m_retryAfter;
 };
 
@@ -35,7 +35,7 @@ inline constexpr const char *kClientPlatform = "cli";
 class ApiClient {
 public:
   /// `server` is a normalised origin such as https://vault.example.org (see server_address.h).
-  explicit ApiClient(std::string server, std::string token = {});
+  explicit ApiClient(const std::string &server, std::string token = {});
 
   void setToken(std::string token) { m_token = std::move(token); }
 
@@ -50,7 +50,6 @@ private:
   nlohmann::json request(const std::string &method, const std::string &path, const std::optional<nlohmann::json> &body,
                          bool authenticated);
 
-  std::string m_base;
   std::string m_token;
   HttpClient m_http;
 };

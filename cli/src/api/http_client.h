@@ -1,28 +1,34 @@
 #pragma once
-// One libcurl handle per client, so consecutive requests reuse the connection (the agent answers
-// many commands over one). Certificates are always verified for https.
+// One connection to the server per client, kept alive, so consecutive requests reuse it (the agent
+// answers many commands over one). cpp-httplib on OpenSSL: certificates and host names are always
+// verified for https, against the system's trust store.
 //
-//   HttpClient http;
-//   HttpResponse answer = http.send({"GET", url, headers, std::nullopt});   // throws NetworkError
+//   HttpClient http("https://vault.example.org");
+//   HttpResponse answer = http.send({"GET", "/api/v1/sync?since=0", headers, std::nullopt});   // throws NetworkError
 
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+namespace httplib {
+class ClientImpl;
+}
 
 namespace coffermaster::cli {
 
 struct HttpRequest {
   std::string method;
-  std::string url;
-  std::vector<std::string> headers;
+  std::string path;
+  std::vector<std::pair<std::string, std::string>> headers;
   std::optional<std::string> body;
 };
 
 struct HttpResponse {
-  long status = 0;
+  int status = 0;
   std::string body;
   std::optional<std::string> retryAfter;
 };
@@ -35,7 +41,8 @@ public:
 
 class HttpClient {
 public:
-  explicit HttpClient(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  /// `origin` is a normalised server address (see server_address.h): scheme, host, optional port.
+  explicit HttpClient(const std::string &origin, std::chrono::seconds timeout = std::chrono::seconds(30));
   ~HttpClient();
   HttpClient(const HttpClient &) = delete;
   HttpClient &operator=(const HttpClient &) = delete;
@@ -43,9 +50,8 @@ public:
   HttpResponse send(const HttpRequest &request);
 
 private:
-  struct Handle;
-  std::unique_ptr<Handle> m_handle;
-  std::chrono::milliseconds m_timeout;
+  std::unique_ptr<httplib::ClientImpl> m_client;
+  std::string m_hostHeader;
 };
 
 } // namespace coffermaster::cli
