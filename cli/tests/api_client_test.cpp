@@ -4,6 +4,9 @@
 #include <thread>
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "api/api_client.h"
 #include "loopback_certificate.h"
@@ -81,6 +84,59 @@ TEST(ApiClient, ReportsANetworkErrorWhenNothingAnswers) {
   }
   ApiClient api("http://127.0.0.1:" + std::to_string(port));
   EXPECT_THROW(api.prelogin("ada@example.org"), NetworkError);
+}
+
+/// Answers the first request of a kept-alive connection, and closes that connection unanswered
+/// when the next request arrives on it, as a server does whose idle timeout fires just then; a
+/// second connection is answered again.
+class ClosingServer {
+public:
+  ClosingServer() {
+    m_listening = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ::bind(m_listening, reinterpret_cast<sockaddr *>(&address), sizeof(address));
+    ::listen(m_listening, 4);
+    ::getsockname(m_listening, reinterpret_cast<sockaddr *>(&address), &length);
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] {
+      const int kept = ::accept(m_listening, nullptr, nullptr);
+      answer(kept);
+      char request[4096];
+      ::recv(kept, request, sizeof(request), 0); // the next request: dropped
+      ::close(kept);
+      const int fresh = ::accept(m_listening, nullptr, nullptr);
+      answer(fresh);
+      ::close(fresh);
+    });
+  }
+  ~ClosingServer() {
+    ::shutdown(m_listening, SHUT_RDWR); // a connection that never came ends the wait
+    m_thread.join();
+    ::close(m_listening);
+  }
+  int port() const { return m_port; }
+
+private:
+  static void answer(int connection) {
+    char request[4096];
+    if (::recv(connection, request, sizeof(request), 0) <= 0) return;
+    const std::string text = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 12\r\n\r\n{\"id\":\"u-1\"}";
+    ::send(connection, text.data(), text.size(), MSG_NOSIGNAL);
+  }
+
+  int m_listening = -1;
+  int m_port = 0;
+  std::thread m_thread;
+};
+
+TEST(ApiClient, ReadsAgainOnAFreshConnectionWhenTheKeptOneIsClosedUnderIt) {
+  const ClosingServer server;
+  ApiClient api("http://127.0.0.1:" + std::to_string(server.port()), "token");
+  EXPECT_EQ(api.account()["id"], "u-1");
+  EXPECT_EQ(api.account()["id"], "u-1");
 }
 
 TEST(HttpClient, TrustsOnlyCertificatesTheSystemTrustsForTheirHost) {

@@ -41,8 +41,15 @@ HttpResponse HttpClient::send(const HttpRequest &request) {
   message.headers.emplace("Host", m_hostHeader);
   for (const auto &[name, value] : request.headers) message.headers.emplace(name, value);
   if (request.body) message.body = *request.body;
-  const httplib::Result result = m_client->send(message);
+  httplib::Result result = m_client->send(message);
+  // A kept-alive connection may have been closed by the server while it was idle (the agent waits
+  // minutes between commands); a read is repeated once on a fresh connection.
+  if (!result && m_used && message.method == "GET") {
+    m_client->stop();
+    result = m_client->send(message);
+  }
   if (!result) throw NetworkError(httplib::to_string(result.error()));
+  m_used = true;
   HttpResponse response{result->status, result->body, std::nullopt};
   if (result->has_header("Retry-After")) response.retryAfter = result->get_header_value("Retry-After");
   return response;

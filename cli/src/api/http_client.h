@@ -52,6 +52,7 @@ public:
 private:
   std::unique_ptr<httplib::ClientImpl> m_client;
   std::string m_hostHeader;
+  bool m_used = false;
 };
 
 } // namespace coffermaster::cli

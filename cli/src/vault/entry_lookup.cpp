@@ -1,5 +1,7 @@
 #include "vault/entry_lookup.h"
 
+#include <algorithm>
+
 #include "text/unicode.h"
 
 namespace coffermaster::cli {
@@ -26,10 +28,15 @@ std::vector<const Candidate *> byName(const std::vector<const Candidate *> &cand
 
 std::vector<const VaultItem *> findEntries(const Vault &vault, std::string_view reference) {
   if (const VaultItem *byId = vault.item(std::string(reference))) return {byId};
-  return byName(vault.entries(), reference, [](const VaultItem &item) -> std::optional<std::string_view> {
+  std::vector<const VaultItem *> candidates;
+  candidates.reserve(vault.items().size());
+  for (const auto &[id, item] : vault.items()) candidates.push_back(&item);
+  auto found = byName(candidates, reference, [](const VaultItem &item) -> std::optional<std::string_view> {
     if (!item.listing) return std::nullopt;
     return view(item.listing->title);
   });
+  std::sort(found.begin(), found.end(), Vault::listsBefore); // several matches are listed in the list's order
+  return found;
 }
 
 std::vector<const VaultCollection *> findCollections(const Vault &vault, std::string_view reference) {

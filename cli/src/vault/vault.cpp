@@ -142,15 +142,20 @@ void Vault::apply(const nlohmann::json &answer, bool fullSync) {
   m_revision = answer.value("revision", m_revision);
 }
 
+bool Vault::listsBefore(const VaultItem *a, const VaultItem *b) {
+  const auto changedAt = [](const VaultItem *item) {
+    return item->listing ? view(item->listing->updatedAt) : std::string_view(item->serverUpdatedAt);
+  };
+  const auto first = changedAt(a);
+  const auto second = changedAt(b);
+  return first != second ? first > second : a->id < b->id;
+}
+
 std::vector<const VaultItem *> Vault::entries() const {
   std::vector<const VaultItem *> sorted;
   sorted.reserve(m_items.size());
   for (const auto &[id, item] : m_items) sorted.push_back(&item);
-  const auto changedAt = [](const VaultItem *item) {
-    return item->listing ? view(item->listing->updatedAt) : std::string_view(item->serverUpdatedAt);
-  };
-  // The map is ordered by id, so a stable sort keeps ties in id order.
-  std::stable_sort(sorted.begin(), sorted.end(), [&](const VaultItem *a, const VaultItem *b) { return changedAt(a) > changedAt(b); });
+  std::sort(sorted.begin(), sorted.end(), listsBefore);
   return sorted;
 }
 

@@ -77,6 +77,10 @@ public:
   /// Every item, newest change first (the record's updated_at; the server's for damaged ones),
   /// ties by id: the page's list order.
   std::vector<const VaultItem *> entries() const;
+  /// Every item by id, unordered for lists; cheaper than entries() when only matching.
+  const std::map<std::string, VaultItem> &items() const { return m_items; }
+  /// The list order of entries(): whether `a` comes before `b`.
+  static bool listsBefore(const VaultItem *a, const VaultItem *b);
 
   /// The whole record of an item whose listing opened; throws CryptoError otherwise.
   SecretJson openRecord(const VaultItem &item) const;
