@@ -45,7 +45,7 @@ export default defineConfig({
   },
   test: {
     root: fileURLToPath(new URL('.', import.meta.url)),
-    include: ['app/**/*.test.ts', 'tools/**/*.test.ts'],
+    include: ['app/**/*.test.ts', 'tools/**/*.test.ts', 'cli/**/*.test.ts'],
     environment: 'node',
     restoreMocks: true,
   },

@@ -1,10 +1,11 @@
 # Sourced by the server benchmarks: seeds a data folder with one user and `$items` items in one
 # collection, starts the server on it on a free loopback port and signs the user in.
 # Expects `bench_name` and `items`; sets `server`, `work`, `pid`, `base`, `token`, `collection`.
+# Optional: `seed` (another seeding program with the same output) and `seed_args` (its further arguments).
 # Any failure prints one line and ends the benchmark with 0, as benchmarks never fail the run.
 
 server=${COFFERMASTER_SERVER_BIN:-build/coffermaster-server}
-seed="$(dirname "$server")/coffermaster-server-seed"
+seed=${seed:-"$(dirname "$server")/coffermaster-server-seed"}
 work=$(mktemp -d)
 pid=""
 trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
@@ -14,7 +15,7 @@ if [[ ! -x "$server" || ! -x "$seed" ]]; then
   exit 0
 fi
 
-seeded=$("$seed" "$work/var" "$items") || { echo "$bench_name: seeding failed"; exit 0; }
+seeded=$("$seed" "$work/var" "$items" ${seed_args[@]+"${seed_args[@]}"}) || { echo "$bench_name: seeding failed"; exit 0; }
 field() { python3 -c "import json,sys; print(json.loads(sys.argv[1])[sys.argv[2]])" "$seeded" "$1"; }
 email=$(field email)
 auth_hash=$(field auth_hash)
