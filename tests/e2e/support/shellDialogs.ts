@@ -26,5 +26,8 @@ export async function answerDialog(env: NodeJS.ProcessEnv, title: string, key = 
     }
     await new Promise((resolve) => setTimeout(resolve, 1000))
   }
-  throw new Error(`no window "${title}" was answered`)
+  const shown = await Promise.all(
+    (await visibleWindows(env, '.')).map(async (id) => (await run('xdotool', ['getwindowname', id], { env }).catch(() => ({ stdout: '?' }))).stdout.trim()),
+  )
+  throw new Error(`no window "${title}" was answered; the visible windows: ${JSON.stringify(shown)}`)
 }
