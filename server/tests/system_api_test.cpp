@@ -110,6 +110,26 @@ TEST_F(SystemApi, AnswersPreflightsOnlyForTheShellsOrigin) {
   EXPECT_FALSE(refused->has_header("Access-Control-Allow-Origin"));
 }
 
+TEST_F(SystemApi, AnswersFromBelowTheRoutesAreReadableCrossOrigin) {
+  const httplib::Headers shell{{"Origin", "cmapp://localhost"}};
+  // Over the library's limit for the request line: refused before the headers are read.
+  auto tooLong = m_client->Get("/api/v1/invitations/" + std::string(10'000, 'a'), shell);
+  ASSERT_TRUE(tooLong) << httplib::to_string(tooLong.error());
+  EXPECT_EQ(tooLong->status, 414);
+  EXPECT_EQ(tooLong->get_header_value("Access-Control-Allow-Origin"), "*");
+  EXPECT_EQ(json::parse(tooLong->body)["error"]["code"], "uri_too_long") << tooLong->body;
+
+  auto unknown = m_client->Get("/api/v1/no-such-route", shell);
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->status, 404);
+  EXPECT_EQ(unknown->get_header_value("Access-Control-Allow-Origin"), "cmapp://localhost");
+
+  // A stranger whose headers were read learns nothing new: no header for it.
+  auto stranger = m_client->Get("/api/v1/no-such-route", {{"Origin", "https://evil.example"}});
+  ASSERT_TRUE(stranger);
+  EXPECT_FALSE(stranger->has_header("Access-Control-Allow-Origin"));
+}
+
 TEST_F(SystemApi, LogsOneLinePerRequestWithoutQueryOrToken) {
   ASSERT_TRUE(m_client->Get("/api/v1/meta?secret=abc"));
   ASSERT_TRUE(m_client->Get("/einladung/tok3n-value"));

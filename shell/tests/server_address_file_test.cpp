@@ -96,8 +96,8 @@ TEST_F(ServerFile, WritesTheIndentedObjectThroughARename) {
 
 TEST_F(ServerFile, CreatesMissingFolders) {
   const QString nested = path("a/b/com.tovaluna.coffermaster");
-  EXPECT_EQ(writeServerAddress(nested, QStringLiteral("http://[::1]:8080")), std::nullopt);
-  EXPECT_EQ(readServerAddress(nested), QStringLiteral("http://[::1]:8080"));
+  EXPECT_EQ(writeServerAddress(nested, QStringLiteral("http://127.0.0.1:8080")), std::nullopt);
+  EXPECT_EQ(readServerAddress(nested), QStringLiteral("http://127.0.0.1:8080"));
 }
 
 TEST_F(ServerFile, ReportsFileSystemFailuresAsIoAndKeepsTheOldFile) {

@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "server_address/whatwg_url.h"
 
@@ -27,28 +26,14 @@ nlohmann::json loadFixture() {
   return nlohmann::json::parse(file, nullptr, /*allow_exceptions=*/false);
 }
 
-std::string repeated(std::string_view text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += text;
-  return out;
-}
-
-// Domains the parser refuses although the reference accepts them (see docs/server-address.md).
-// The first group are libidn2's limits: it validates labels against IDNA2008 rather than the UTS #46
-// table, checks hyphens and label lengths always. In the second group the reference lags behind:
-// a Punycode label that decodes to plain ASCII, and a label that breaks the Bidi rule in a domain
-// with right-to-left text, are errors in UTS #46 since Unicode 15.1 and with CheckBidi.
-const std::map<std::string, std::string> kIdnaDivergences = {
-    {"https://☕.test/", "a symbol: not an IDNA2008 code point"},
-    {"https://%E2%98%95.test/", "a symbol: not an IDNA2008 code point"},
-    {"https://xn--53h.test/", "Punycode for a symbol"},
-    {"https://xn--ls8h.test/", "Punycode for a symbol"},
-    {"https://-ü.test/", "hyphen at the start of a label"},
-    {"https://ü-.test/", "hyphen at the end of a label"},
-    {"https://üb--c.test/", "hyphens in the third and fourth place"},
-    {"https://" + repeated("ü", 70) + ".test/", "a label longer than 63 bytes once in ASCII"},
-    {"https://xn--ab-.test/", "Punycode that decodes to ASCII"},
-    {"https://àא.test/", "left-to-right label with a right-to-left letter in a Bidi domain"},
+// Where the reference (Node 20, ada 2.9.2) accepts what the standard's host processing refuses:
+// UTS #46 with CheckBidi applies the Bidi rule to every label of a domain with right-to-left text,
+// and a Punycode label that decodes to plain ASCII is an error. These are the reference's own
+// deviations; Chromium refuses the two Bidi cases as well.
+const std::map<std::string, std::string> kReferenceBehindTheStandard = {
+    {"https://xn--ab-.test/", "Punycode that decodes to plain ASCII"},
+    {"https://\u0627.1a/", "a label of a right-to-left domain that starts with a digit"},
+    {"https://\u00e0\u05d0.test/", "a left-to-right label with a right-to-left letter"},
 };
 
 TEST(WhatwgUrl, AgreesWithTheReferenceImplementation) {
@@ -60,8 +45,9 @@ TEST(WhatwgUrl, AgreesWithTheReferenceImplementation) {
     const auto input = entry.at("input").get<std::string>();
     const auto &expected = entry.at("href");
     const auto actual = href(input);
-    if (kIdnaDivergences.contains(input)) {
-      EXPECT_EQ(actual, std::nullopt) << "input: " << input << " (" << kIdnaDivergences.at(input) << ")";
+    if (const auto rule = kReferenceBehindTheStandard.find(input); rule != kReferenceBehindTheStandard.end()) {
+      EXPECT_FALSE(expected.is_null()) << "the reference now refuses " << input << ": drop it from the list";
+      EXPECT_EQ(actual, std::nullopt) << "input: " << input << " (" << rule->second << ")";
       continue;
     }
     if (expected.is_null()) {

@@ -60,7 +60,7 @@ const hosts = [
   'https://example．test/', 'https://example。test/', 'https://example｡test/', 'https://ＥＸＡＭＰＬＥ.test/',
   'https://a\u00adb.test/', 'https://a\u200bb.test/', 'https://a\u200cb.test/', 'https://a\u200db.test/',
   'https://\u0915\u094d\u200d\u0937.test/', 'https://ü\u0308.test/', 'https://u\u0308.test/',
-  'https://☕.test/', 'https://xn--53h.test/', 'https://xn--abc.test/', 'https://xn--.test/', 'https://xn--a.test/',
+  'https://☕.test/', 'https://😀.test', 'https://😀.test:8443/', 'https://xn--53h.test/', 'https://xn--abc.test/', 'https://xn--.test/', 'https://xn--a.test/',
   'https://xn--zca.test/', 'https://xn--ab-.test/', 'https://xn--ls8h.test/', 'https://xn--bcher-kva/',
   'https://a--b.test/', 'https://-a.test/', 'https://a-.test/', 'https://ab--cd.test/', 'https://-ü.test/',
   'https://ü-.test/', 'https://üb--c.test/', 'https://ü_x.test/', 'https://a_b.test/', 'https://*.test/',

@@ -113,6 +113,12 @@ describe('invitation with a token, step 1', () => {
     expect(panel.text()).toContain(message)
     expect(panel.get('a').attributes('href')).toBe('/anmelden')
   })
+
+  it('takes an over-long token for no invitation without asking the server', async () => {
+    const { view } = await mountInvitation(`/einladung/${'A'.repeat(5_000)}`)
+    expect(session.loadInvitation).not.toHaveBeenCalled()
+    expect(view.get('[data-testid=invitation-invalid]').text()).toContain('Diese Einladung gibt es nicht, ist abgelaufen oder wurde schon verwendet.')
+  })
 })
 
 describe('invitation with a token, step 2', () => {

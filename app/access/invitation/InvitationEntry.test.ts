@@ -70,6 +70,18 @@ describe('opening an invitation by link', () => {
     await view.findAll('[role=tab]')[0]!.trigger('click')
     expect(noteOf(view, 'invitation-link')).toBeNull()
   })
+
+  it.each([
+    ['a pasted text without a link', 'x'.repeat(10_000)],
+    ['a link with an over-long token', `https://vault.example/einladung/${'A'.repeat(257)}`],
+  ])('refuses %s before any request', async (_label, pasted) => {
+    const { view, router } = await mountEntry()
+    await view.get('input[data-testid=invitation-link]').setValue(pasted)
+    await view.get('form').trigger('submit')
+    await flushPromises()
+    expect(noteOf(view, 'invitation-link')).toBe('Das ist zu lang für einen Einladungslink. Füge nur den Link oder Code aus der Einladungsmail ein.')
+    expect(router.currentRoute.value.path).toBe('/einladung')
+  })
 })
 
 describe('opening an invitation with a code by e-mail', () => {

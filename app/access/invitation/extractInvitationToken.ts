@@ -19,3 +19,12 @@ export function extractInvitationToken(text: string): string {
   const lastSeparator = Math.max(trimmed.lastIndexOf('/'), trimmed.lastIndexOf('#'))
   return trimmed.slice(lastSeparator + 1)
 }
+
+// A server's tokens are 43 characters; this is far beyond any token, and far below the length at
+// which the request address itself would be refused.
+export const MAX_INVITATION_TOKEN_LENGTH = 256
+
+/** Whether a token is too long to be an invitation: such a text is refused before any request. */
+export function isOverlongInvitationToken(token: string): boolean {
+  return token.length > MAX_INVITATION_TOKEN_LENGTH
+}

@@ -6,6 +6,7 @@ import { fieldMessages, messageFor } from '@/core/api/messages'
 import type { PendingAccount } from '@/core/session/pendingAccount'
 import { useSessionStore } from '@/core/session/sessionStore'
 import { defaultNameFromEmail, isValidName } from '@/access/email/emailRules'
+import { isOverlongInvitationToken } from './extractInvitationToken'
 
 // The invitation cannot be used any more: the screen shows why instead of the form.
 const UNUSABLE = new Set(['invitation_expired', 'invitation_used', 'invitation_not_found'])
@@ -42,6 +43,11 @@ export function useInvitationAcceptance(token: string) {
   }
 
   async function load(): Promise<void> {
+    // No invitation has such a token, and the request would be too long for the server to read.
+    if (isOverlongInvitationToken(token)) {
+      loading.value = false
+      return
+    }
     try {
       const invitation = await session.loadInvitation(token)
       preview.value = invitation

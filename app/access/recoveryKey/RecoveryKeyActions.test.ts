@@ -2,6 +2,9 @@
 import { flushPromises, mount } from '@vue/test-utils'
 import { createPinia, setActivePinia } from 'pinia'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { setPlatformBridge } from '@/core/platform/bridge'
+import { createDesktopBridge } from '@/core/platform/desktopBridge'
+import { fakeShellIpc, rejectWith } from '@/core/platform/testing'
 import { useToastStore } from '@/kit/toastStore'
 import { testI18n } from '@/kit/testing'
 import RecoveryKeyActions from './RecoveryKeyActions.vue'
@@ -25,6 +28,7 @@ beforeEach(() => {
 })
 afterEach(() => {
   vi.useRealTimers()
+  setPlatformBridge(null)
   document.body.innerHTML = ''
 })
 
@@ -67,6 +71,47 @@ describe('recovery key actions', () => {
     expect(document.querySelector('.kit-sheet')).not.toBeNull()
     vi.advanceTimersByTime(1000)
     await flushPromises()
+    expect(document.querySelector('.kit-sheet')).toBeNull()
+  })
+
+  it('hands the shell a document that holds only the sheet, and removes the sheet once it is printed', async () => {
+    window.print = vi.fn()
+    let release: () => void = () => {}
+    const documents: string[] = []
+    const shell = fakeShellIpc({
+      'plugin:printing|print_html': (args) => {
+        documents.push(args!.html as string)
+        return new Promise<void>((resolve) => (release = resolve))
+      },
+    })
+    setPlatformBridge(createDesktopBridge(shell.ipc))
+    const actions = mountActions()
+    await actions.get('[data-testid=kit-print]').trigger('click')
+    await flushPromises()
+    expect(window.print).not.toHaveBeenCalled()
+    // The screen's own document keeps the sheet only until the shell is done.
+    expect(document.documentElement.dataset.printing).toBeUndefined()
+    expect(document.querySelector('.kit-sheet')).not.toBeNull()
+
+    const printed = new DOMParser().parseFromString(documents[0]!, 'text/html')
+    expect(documents[0]!.startsWith('<!DOCTYPE html>')).toBe(true)
+    expect(printed.documentElement.dataset.printing).toBe('kit')
+    expect(printed.title).toBe('Coffermaster Notfallkit')
+    expect([...printed.body.children].map((child) => child.className)).toEqual(['kit-sheet'])
+    expect(printed.querySelector('.kit-sheet__rows')!.textContent).toContain('tresor.example:8787')
+    expect(printed.querySelector('.kit-sheet__words')!.textContent).toBe(words.join(' '))
+
+    release()
+    await flushPromises()
+    expect(document.querySelector('.kit-sheet')).toBeNull()
+  })
+
+  it('says so when the shell cannot print', async () => {
+    setPlatformBridge(createDesktopBridge(fakeShellIpc({ 'plugin:printing|print_html': rejectWith('print_failed') }).ipc))
+    const actions = mountActions()
+    await actions.get('[data-testid=kit-print]').trigger('click')
+    await flushPromises()
+    expect(useToastStore().toasts.map((toast) => toast.message)).toEqual(['Es ist ein Fehler aufgetreten. Bitte versuche es noch einmal.'])
     expect(document.querySelector('.kit-sheet')).toBeNull()
   })
 

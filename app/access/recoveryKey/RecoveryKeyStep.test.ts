@@ -7,8 +7,9 @@ import RecoveryKeyStep from './RecoveryKeyStep.vue'
 
 const words = ['abandon', 'ability', 'able', 'about', 'above', 'absent', 'absorb', 'abstract', 'absurd', 'abuse', 'access', 'accident']
 
-function mountStep(props: Record<string, unknown> = {}) {
+function mountStep(props: Record<string, unknown> = {}, attachTo?: HTMLElement) {
   return mount(RecoveryKeyStep, {
+    attachTo,
     props: { words, name: 'Anna', email: 'anna@example.org', server: 'tresor.example', busy: false, confirmed: false, ...props },
     slots: { default: '<a data-testid="slotted">Zur Anmeldung</a>' },
     global: { plugins: [testI18n()] },
@@ -25,6 +26,12 @@ describe('recovery key step', () => {
     expect(items.map((item) => item.get('.words__word').text())).toEqual(words)
     expect([items[0]!.get('.words__number').text(), items[11]!.get('.visually-hidden').text()]).toEqual(['01', 'Wort 12'])
     expect(step.get('ol').attributes('aria-label')).toBe('Wiederherstellungsschlüssel sichern')
+  })
+
+  it('takes the focus to its title when it replaces the first step', () => {
+    const step = mountStep({}, document.body)
+    expect(document.activeElement).toBe(step.get('h1').element)
+    step.unmount()
   })
 
   it('finishes only once the box is ticked', async () => {

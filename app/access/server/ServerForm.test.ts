@@ -40,7 +40,7 @@ describe('server form', () => {
   const refusals: [string, () => void, string][] = [
     ['   ', () => connectableDesktop(), 'Bitte gib die Adresse deines Servers ein.'],
     ['exa mple', () => connectableDesktop({ validate_server_url: rejectWith('invalid') }), 'Das ist keine gültige Adresse.'],
-    ['http://vault.example.test', () => connectableDesktop({ validate_server_url: rejectWith('scheme_not_allowed') }), 'Erlaubt sind nur https-Adressen (http nur für localhost).'],
+    ['http://vault.example.test', () => connectableDesktop({ validate_server_url: rejectWith('scheme_not_allowed') }), 'Erlaubt sind nur https-Adressen. Unverschlüsseltes http geht nur auf diesem Rechner mit localhost oder 127.0.0.1, zum Beispiel http://localhost:8787.'],
     ['https://u:p@vault.example.test', () => connectableDesktop({ validate_server_url: rejectWith('credentials_not_allowed') }), 'Die Adresse darf keinen Benutzernamen und kein Passwort enthalten.'],
     ['https://vault.example.test/api', () => connectableDesktop({ validate_server_url: rejectWith('path_not_allowed') }), 'Gib nur die Adresse des Servers ohne Pfad ein, zum Beispiel https://passwoerter.beispiel.de.'],
     ['https://vault.example.test', () => connectableDesktop({ set_server_url: rejectWith('io: No space left on device') }), 'Die Adresse konnte nicht gespeichert werden.'],

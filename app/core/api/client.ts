@@ -60,6 +60,7 @@ export class ApiClient {
   private fetchImplementation: FetchImplementation
   private unauthorizedHandler: ((error: ApiError) => void) | null = null
   private updateRequiredHandler: ((error: ApiError) => void) | null = null
+  private readonly baseListeners = new Set<() => void>()
 
   constructor(options: ApiClientOptions = {}) {
     this.base = stripTrailingSlashes(options.base ?? DEFAULT_BASE)
@@ -74,6 +75,13 @@ export class ApiClient {
 
   setBaseUrl(address: string): void {
     this.base = stripTrailingSlashes(address)
+    for (const listener of this.baseListeners) listener()
+  }
+
+  /** Calls `listener` after every change of the base address; yields the operation that stops it. */
+  onBaseUrlChange(listener: () => void): () => void {
+    this.baseListeners.add(listener)
+    return () => this.baseListeners.delete(listener)
   }
 
   setClientInfo(info: ClientInfo | null): void {

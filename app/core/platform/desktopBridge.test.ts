@@ -49,6 +49,17 @@ describe('desktop bridge commands', () => {
     await expect(bridge.getServerUrl()).resolves.toBeNull()
     expect(() => bridge.log('route /alle')).not.toThrow()
   })
+
+  it('masks invitation tokens in every log line, as the server does in its own', () => {
+    const { ipc, calls } = fakeShellIpc()
+    const bridge = createDesktopBridge(ipc)
+    bridge.log('route /einladung/AbCdEfGhIjKlMnOpQrStUvWxYz0123456789-_abcde')
+    bridge.log('unhandled rejection: GET https://vault.example/api/v1/invitations/AbCdEfGh failed')
+    expect(calls.map((call) => call.args)).toEqual([
+      { message: 'route /einladung/…' },
+      { message: 'unhandled rejection: GET https://vault.example/api/v1/invitations/… failed' },
+    ])
+  })
 })
 
 describe('desktop bridge facilities', () => {

@@ -1,3 +1,4 @@
+import { maskSecrets } from '@/core/diagnostics/maskSecrets'
 import { BiometricError, ServerUrlError, UpdaterError } from './bridgeErrors'
 import { toShellMenu, type ActionableMenuEntry } from './menuModel'
 import type { BiometricStatus, PlatformBridge, SystemLockKind, UpdateCheckResult } from './platformBridge'
@@ -47,6 +48,9 @@ export function createDesktopBridge(ipc: ShellIpc): PlatformBridge {
       armClear: async (text, seconds) => void (await ipc.invoke('clipboard_arm_clear', { text, seconds })),
       disarmClear: async () => void (await ipc.invoke('clipboard_disarm_clear')),
     },
+    printing: {
+      printDocument: async (html) => void (await ipc.invoke('plugin:printing|print_html', { html })),
+    },
     async openExternal(url) {
       const safe = safeExternalUrl(url)
       if (safe === null) return false
@@ -69,9 +73,17 @@ export function createDesktopBridge(ipc: ShellIpc): PlatformBridge {
     validateServerUrl: (url) => serverUrlCall('validate_server_url', url),
     log(message) {
       try {
-        ipc.invoke('log_frontend', { message }).catch(() => {})
+        // Every diagnostic line passes here, so no invitation token reaches the shell's output.
+        ipc.invoke('log_frontend', { message: maskSecrets(message) }).catch(() => {})
       } catch {
         // Diagnostics never disturb the page.
+      }
+    },
+    setLanguage(language) {
+      try {
+        ipc.invoke('set_language', { language }).catch(() => {})
+      } catch {
+        // The page works on with the host's dialogs in another language.
       }
     },
     async setMenu(menu, onAction) {

@@ -11,6 +11,7 @@ export function createWebBridge(open: OpenWindow = (...args) => globalThis.windo
     biometric: null,
     updater: null,
     clipboard: null,
+    printing: null,
     async openExternal(url) {
       const safe = safeExternalUrl(url)
       if (safe === null) return false
@@ -21,6 +22,7 @@ export function createWebBridge(open: OpenWindow = (...args) => globalThis.windo
     setServerUrl: async () => Promise.reject(new ServerUrlError('unsupported')),
     validateServerUrl: async () => Promise.reject(new ServerUrlError('unsupported')),
     log: () => {},
+    setLanguage: () => {},
     setMenu: async () => {},
     onSystemLock: async () => () => {},
   }

@@ -128,6 +128,29 @@ describe('the session', () => {
     expect([device.session.signOutReason, device.session.signOutServerUnreached]).toEqual(['manual', false])
   })
 
+  it('names the server the page talks to: a signed-out session follows a new address, an open one keeps its own', async () => {
+    // As on the desktop's first run: no server known when the stores are created.
+    const server = fakeServer()
+    const device = await createDevice(server.fetch, '/api/v1')
+    const session = device.session()
+    const client = device.services.client
+    client.setBaseUrl('http://127.0.0.1:41234/api/v1')
+    expect(session.server).toBe('127.0.0.1:41234')
+    client.setBaseUrl('http://localhost:41235/api/v1')
+    expect(session.server).toBe('localhost:41235')
+
+    const pending = await session.prepareSetup({ name: 'Ada', email: 'ada@example.org', password: PASSWORD, deviceName: 'Test' })
+    await pending.submit()
+    expect([session.status, session.server]).toEqual(['unlocked', 'localhost:41235'])
+    expect((await device.services.database.readSession()).session?.server).toBe('localhost:41235')
+
+    // A change of server signs out afterwards; until then the session belongs to the old one.
+    client.setBaseUrl('https://vault.example.test/api/v1')
+    expect(session.server).toBe('localhost:41235')
+    await session.signOut('manual', { remote: false })
+    expect(session.server).toBe('vault.example.test')
+  })
+
   it('sends no login request when the sign-in is cancelled during the derivation', async () => {
     const device = await signedUpDevice()
     await device.session.signOut()

@@ -64,6 +64,12 @@ export const useSessionStore = defineStore('session', () => {
 
   let signingOut = false
 
+  // Until a session holds it, the server is the one the page talks to now: the user connects to
+  // a server (or changes to another) before creating or opening an account there.
+  client.onBaseUrlChange(() => {
+    if (status.value === 'signed_out') server.value = sessionServerOf(client)
+  })
+
   client.onUnauthorized(() => {
     // The sign-out's own logout request may meet an expired token; that sign-out is already under way.
     if (status.value !== 'signed_out' && !signingOut) void signOut('expired', { remote: false })
@@ -320,6 +326,7 @@ export const useSessionStore = defineStore('session', () => {
     const hooks = sessionHooks()
     if (userId) await Promise.resolve(hooks.forgetBiometric(userId)).catch(() => undefined)
     status.value = 'signed_out'
+    server.value = sessionServerOf(client)
     signOutReason.value = reason
     signOutServerUnreached.value = !told
     await Promise.resolve(hooks.clearClipboard()).catch(() => undefined)

@@ -27,6 +27,7 @@ import { useAppErrorStore } from '@/kit/appErrorStore'
 import { menuModel } from '@/library/menu/menuModel'
 import { useShareDialogStore } from '@/library/share/shareDialogStore'
 import { installApplicationMenu } from './applicationMenu'
+import { followDialogLanguage } from './dialogLanguage'
 import { interceptExternalLinks } from './externalLinks'
 import { installGlobalErrorHandler } from './globalErrorHandler'
 import { wireRouterToSession } from './routerSessionWiring'
@@ -97,6 +98,7 @@ export async function startApp(mountTarget: string | Element = '#app') {
     interceptExternalLinks(bridge)
     const os = detectOsFamily()
     installApplicationMenu(bridge, router, () => menuModel(os))
+    followDialogLanguage(bridge)
     startDiagnostics({ bridge, router, version, serverAddress: currentServerAddress.value })
     void lockWiring.attachSystemLock(bridge, desktopSettings).catch(() => {})
     void updater.check({ silent: true })

@@ -40,6 +40,12 @@ std::optional<std::string> readFile(const std::filesystem::path &file) {
   return content.str();
 }
 
+void allowOrigin(httplib::Response &res, const std::string &origin) {
+  res.set_header("Access-Control-Allow-Origin", origin);
+  res.set_header("Access-Control-Expose-Headers", "Retry-After");
+  res.set_header("Vary", "Origin");
+}
+
 } // namespace
 
 HttpServer::HttpServer(HttpSettings settings)
@@ -72,11 +78,7 @@ void HttpServer::installCrossOriginRules() {
   m_server->set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
     const std::string origin = req.get_header_value("Origin");
     const bool allowed = !origin.empty() && isAllowedOrigin(origin);
-    if (allowed) {
-      res.set_header("Access-Control-Allow-Origin", origin);
-      res.set_header("Access-Control-Expose-Headers", "Retry-After");
-      res.set_header("Vary", "Origin");
-    }
+    if (allowed) allowOrigin(res, origin);
     if (req.method != "OPTIONS") {
       if (!isApiPath(req.path)) return httplib::Server::HandlerResponse::Unhandled;
       const auto refusal = clientVersionRefusal(m_settings.clientPolicy, req.get_header_value("X-Client-Platform"),
@@ -108,10 +110,22 @@ void HttpServer::installErrorHandling() {
     }
     replyError(res, ApiError::serverError());
   });
-  // Statuses set below the routes (unknown route, body too large, unreadable request) get the
-  // same envelope as the routes' own failures.
-  m_server->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request &,
-                                                                        httplib::Response &res) {
+  // Statuses set below the routes (unknown route, body too large, unreadable request, address too
+  // long) get the same envelope as the routes' own failures, readable by the page like those:
+  // without the cross-origin headers the page would see no answer at all.
+  m_server->set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request &req,
+                                                                            httplib::Response &res) {
+    if (!res.has_header("Access-Control-Allow-Origin")) {
+      const std::string origin = req.get_header_value("Origin");
+      if (!origin.empty() && isAllowedOrigin(origin)) {
+        allowOrigin(res, origin);
+      } else if (req.headers.empty()) {
+        // Refused before its headers were read (an address over the limit, a first line that is no
+        // request), so its origin is unknown. The answer is the same for everyone and no credential
+        // rides along, so any origin may read it.
+        res.set_header("Access-Control-Allow-Origin", "*");
+      }
+    }
     if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
     replyError(res, ApiError::forStatus(res.status));
     return httplib::Server::HandlerResponse::Handled;

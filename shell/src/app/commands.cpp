@@ -5,6 +5,7 @@
 #include "clipboard_clear/clipboard_commands.h"
 #include "clipboard_system.h"
 #include "deep_link/deep_link_commands.h"
+#include "dialog_language/dialog_language.h"
 #include "server_address/server_address_commands.h"
 #include "updater_commands.h"
 
@@ -28,6 +29,7 @@ CommandTable buildCommandTable(ShellContext &context, const PageLog &pageLog) {
   addPageLog(table, pageLog);
   addClipboardClearCommands(table, makeSystemClipboardClearer());
   addDeepLinkCommands(table, context.pendingInvitation);
+  addDialogLanguageCommand(table, context.dialogLanguage);
   addBiometricCommands(table, makePlatformBiometricBackend());
   addServerAddressCommands(table, context.configFolder);
   addUpdaterCommands(table);

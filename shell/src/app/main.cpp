@@ -14,6 +14,7 @@
 #include "config_folder.h"
 #include "facility_commands.h"
 #include "deep_link_startup.h"
+#include "document_printer.h"
 #include "ipc_script.h"
 #include "main_window.h"
 #include "page_log.h"
@@ -61,8 +62,10 @@ int main(int argc, char *argv[]) {
   ShellContext context; // the page-facing members are set once bridge and window exist
   context.configFolder = *config;
   FacilityHost facilities;
+  DocumentPrinter printer(assets, [&facilities] { return facilities.window.data(); });
   CommandTable commands = buildCommandTable(context, PageLog::fromEnvironment());
   addFacilityCommands(commands, facilities);
+  addPrintingCommand(commands, printer);
   ShellPage *page = nullptr;
   CommandBridge bridge(std::move(commands), [&page] { return page && page->showsOwnPage(); });
   facilities.emitToPage = [&bridge, &facilities](const QString &event, const QJsonValue &payload) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "deep_link/pending_invitation.h"
+#include "dialog_language/dialog_language.h"
 
 namespace coffermaster::shell {
 
@@ -16,6 +17,7 @@ struct ShellContext {
   /// Sends an event to the page (for example `einladung-link`); set once the bridge exists.
   std::function<void(const QString &event)> emitToPage;
   PendingInvitation pendingInvitation; ///< the invitation token waiting for the page
+  DialogLanguage dialogLanguage;       ///< Qt's catalogue for the page's language
 };
 
 } // namespace coffermaster::shell

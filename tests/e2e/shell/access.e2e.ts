@@ -60,9 +60,14 @@ test.describe('access screens in the desktop shell', () => {
     try {
       const page = shell.page
       await page.waitForSelector('[data-testid=server-address]')
+      const { port } = new URL(server.baseUrl)
       const refusals = [
         ['https://vault.example.test/pfad', 'path_not_allowed'],
         [`http://127.0.0.1:${await unusedPort()}`, 'unreachable'],
+        // Loopback addresses the page may not connect to are refused with what to use instead,
+        // not left to fail as if no server answered.
+        [`http://127.0.0.2:${port}`, 'scheme_not_allowed'],
+        [`http://[::1]:${port}`, 'scheme_not_allowed'],
       ] as const
       for (const [address, code] of refusals) {
         await connect(page, address)

@@ -1,66 +1,28 @@
-import { execFile, execFileSync } from 'node:child_process'
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs'
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import { promisify } from 'node:util'
 import { expect, test } from '@playwright/test'
-import type { ElementHandle, Page } from 'puppeteer-core'
-import { repositoryRoot } from '../support/paths'
+import type { Page } from 'puppeteer-core'
+import { clickButton, control, onPath, pageTexts } from '../support/pageControls'
+import { pdfText } from '../support/pdfText'
 import { startFastServer, type RunningServer } from '../support/serverProcess'
+import { answerDialog } from '../support/shellDialogs'
 import { startShell, type RunningShell } from '../support/shellProcess'
 
-// The emergency kit leaves the desktop program as a file: the shell asks where to save the
-// page's download in its save dialog, which this test answers with the keyboard as a user would.
+// The emergency kit leaves the desktop program as a file or on paper: the shell asks where to save
+// the page's download, and prints the kit sheet through the system's print dialog. Xvfb has no
+// printer, so the print dialog offers a PDF file, whose text shows what was printed.
 const PASSWORD = 'Elefant Tresor Sommer Wiese'
 
-type Catalogue = Record<string, unknown>
-
-function lookup(catalogue: Catalogue, key: string): string {
-  return key.split('.').reduce<unknown>((node, part) => (node as Catalogue)[part], catalogue) as string
-}
-
-/** The form control of the label with exactly this text. */
-async function control(page: Page, label: string): Promise<ElementHandle<HTMLInputElement>> {
-  const handle = await page.waitForFunction(
-    (text) => [...document.querySelectorAll('label')].find((candidate) => candidate.textContent?.trim() === text)?.control ?? null,
-    { timeout: 60_000 },
-    label,
-  )
-  return handle as unknown as ElementHandle<HTMLInputElement>
-}
-
-async function clickButton(page: Page, name: string): Promise<void> {
-  const button = await page.waitForFunction(
-    (text) => [...document.querySelectorAll('button')].find((candidate) => candidate.textContent?.trim() === text && !candidate.disabled) ?? null,
-    { timeout: 60_000 },
+async function chooseLanguage(page: Page, name: string): Promise<void> {
+  await page.click('.language-switcher')
+  const item = await page.waitForFunction(
+    (label) => [...document.querySelectorAll('[role=menuitemradio]')].find((candidate) => candidate.textContent?.includes(label)) ?? null,
+    {},
     name,
   )
-  await (button as unknown as ElementHandle<HTMLButtonElement>).click()
-}
-
-/** The visible windows of the shell's display whose title contains `title`. */
-async function visibleWindows(env: NodeJS.ProcessEnv, title: string): Promise<string[]> {
-  const found = await promisify(execFile)('xdotool', ['search', '--onlyvisible', '--name', title], { env }).catch(() => ({ stdout: '' }))
-  return found.stdout.split('\n').filter(Boolean)
-}
-
-/**
- * Presses Return in the window titled `title` until it has gone. A dialog that is still being
- * built can miss the key or vanish between search and key, so this repeats rather than trusting
- * one key press.
- */
-async function acceptDialog(env: NodeJS.ProcessEnv, title: string): Promise<void> {
-  let pressed = false
-  for (const deadline = Date.now() + 90_000; Date.now() < deadline; ) {
-    const windows = await visibleWindows(env, title)
-    if (windows.length === 0 && pressed) return
-    for (const window of windows) {
-      await promisify(execFile)('xdotool', ['key', '--window', window, 'Return'], { env }).catch(() => {})
-      pressed = true
-    }
-    await new Promise((resolve) => setTimeout(resolve, 1000))
-  }
-  throw new Error(`no window "${title}" was accepted`)
+  await (item as unknown as { click(): Promise<void> }).click()
+  await page.waitForFunction((label) => document.querySelector('.language-switcher')?.textContent?.includes(label), {}, name)
 }
 
 test.describe('the emergency kit in the desktop shell', () => {
@@ -79,18 +41,18 @@ test.describe('the emergency kit in the desktop shell', () => {
     rmSync(home, { recursive: true, force: true })
   })
 
-  test('"save as PDF" asks where to save and writes the kit there', async () => {
-    test.setTimeout(240_000)
-    shell = await startShell({ env: { HOME: home } })
+  test('on the first run the kit names the server, is saved and printed, with dialogs in the page\'s language', async () => {
+    test.setTimeout(300_000)
+    // A German desktop: the page starts in German, and so must the shell's own dialogs.
+    shell = await startShell({ env: { HOME: home, LANG: 'de_DE.UTF-8', LANGUAGE: 'de' } })
     const page = shell.page
     await page.waitForSelector('[data-testid=server-address]')
     await page.type('[data-testid=server-address]', server.baseUrl)
     await page.keyboard.press('Enter')
-    await page.waitForFunction(() => window.location.pathname === '/einrichtung', { timeout: 60_000 })
+    await onPath(page, '/einrichtung')
+    expect(await page.evaluate(() => document.documentElement.lang)).toBe('de')
 
-    const language = await page.evaluate(() => document.documentElement.lang)
-    const catalogue = JSON.parse(readFileSync(`${repositoryRoot}app/i18n/${language}.json`, 'utf8')) as Catalogue
-    const t = (key: string) => lookup(catalogue, key)
+    const t = await pageTexts(page)
     await (await control(page, t('auth.setup.name'))).type('Ada Lovelace')
     await (await control(page, t('auth.setup.email'))).type('ada@example.org')
     await (await control(page, t('auth.invitation.masterPassword'))).type(PASSWORD)
@@ -99,17 +61,36 @@ test.describe('the emergency kit in the desktop shell', () => {
     await page.waitForSelector('.words__word', { timeout: 120_000 })
     const words = await page.$$eval('.words__word', (items) => items.map((item) => item.textContent!.trim()))
     expect(words).toHaveLength(12)
+    // The form the user sent is gone; reading goes on at the new step's title.
+    await page.waitForFunction(() => document.activeElement?.getAttribute('data-testid') === 'recovery-title')
 
-    // The shell's own dialog, suggesting the download folder and the page's file name. It is
-    // modal: the click's input event is answered only once the dialog is closed.
-    const clicked = clickButton(page, t('auth.recoveryKey.savePdf'))
-    await acceptDialog(shell.env, 'Save')
-    await clicked
-    const saved = join(home, 'Downloads', 'coffermaster-notfallkit.pdf')
-    await expect.poll(() => existsSync(saved) && readFileSync(saved).length > 0, { timeout: 30_000 }).toBe(true)
-    const text = execFileSync('pdftotext', [saved, '-'], { encoding: 'utf8' })
-    expect(text).toContain('Ada Lovelace')
-    for (const word of words) expect(text).toMatch(new RegExp(`\\b${word}\\b`))
+    // The address the user connected to, host and port, as a user who lost the device needs it.
+    const serverRow = new URL(server.baseUrl).host
+    const expectKit = (text: string) => {
+      for (const expected of ['Ada Lovelace', 'ada@example.org', serverRow]) expect(text).toContain(expected)
+      for (const word of words) expect(text).toMatch(new RegExp(`\\b${word}\\b`))
+    }
 
+    // The save dialog is modal: the click's input event is answered only once it is closed.
+    const saving = clickButton(page, t('auth.recoveryKey.savePdf'))
+    await answerDialog(shell.env, '^Speichern unter$')
+    await saving
+    expectKit(await pdfText(join(home, 'Downloads', 'coffermaster-notfallkit.pdf')))
+
+    // Printed to a file: the kit sheet, not the screen it was printed from.
+    await clickButton(page, t('auth.recoveryKey.print'))
+    await answerDialog(shell.env, '^Drucken$')
+    const printed = await pdfText(join(home, `${t('app.name')} ${t('settings.recovery.emergencyKit')}.pdf`))
+    expectKit(printed)
+    expect(printed).toContain(t('settings.recovery.masterPasswordLine'))
+    expect(printed).not.toContain(t('auth.recoveryKey.confirm'))
+    expect(await page.$('[data-testid=emergency-kit-sheet]')).toBeNull()
+
+    // The page changes its language, and the next dialog follows.
+    await chooseLanguage(page, 'English')
+    const english = await pageTexts(page)
+    const savingAgain = clickButton(page, english('auth.recoveryKey.savePdf'))
+    await answerDialog(shell.env, '^Save As$', 'Escape')
+    await savingAgain
   })
 })

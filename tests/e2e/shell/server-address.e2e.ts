@@ -38,8 +38,15 @@ test.describe('the server address commands', () => {
     const cases: Array<[string, Settled]> = [
       ['  Vault.Example.TEST  ', { ok: true, value: 'https://vault.example.test' }],
       ['localhost:3000', { ok: true, value: 'https://localhost:3000' }],
-      ['http://[::1]:8080/', { ok: true, value: 'http://[::1]:8080' }],
+      ['http://127.0.0.1:8080/', { ok: true, value: 'http://127.0.0.1:8080' }],
       ['https://bücher.example.test:443/', { ok: true, value: 'https://xn--bcher-kva.example.test' }],
+      // International names as the URL standard processes them (UTS #46), symbols included.
+      ['https://😀.test', { ok: true, value: 'https://xn--e28h.test' }],
+      ['☕.example.test:8443', { ok: true, value: 'https://xn--53h.example.test:8443' }],
+      ['https://-ü.example.test', { ok: true, value: 'https://xn----eha.example.test' }],
+      // Loopback, but out of the page's reach under its content security policy.
+      ['http://127.0.0.2:8080', { ok: false, value: 'scheme_not_allowed' }],
+      ['http://[::1]:8080/', { ok: false, value: 'scheme_not_allowed' }],
       ['   ', { ok: false, value: 'empty' }],
       ['https://exa mple.test', { ok: false, value: 'invalid' }],
       ['http://vault.example.test', { ok: false, value: 'scheme_not_allowed' }],

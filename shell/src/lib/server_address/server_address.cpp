@@ -6,15 +6,17 @@ namespace coffermaster::shell {
 
 namespace {
 
-// Plain http is only for a server on this machine: localhost, 127.0.0.0/8 and ::1.
-bool isLoopback(const url::UrlHost &host) {
+// Plain http is only for a server on this machine, and only under the two names by which the
+// page may reach it: its content security policy allows http to localhost and 127.0.0.1. Other
+// loopback addresses would pass here and then fail in the page as if no server answered: the
+// policy cannot name all of 127.0.0.0/8, and this web engine ignores its source for [::1].
+bool isReachableLoopback(const url::UrlHost &host) {
   switch (host.kind) {
   case url::UrlHost::Kind::Domain:
     return host.text == "localhost"; // the parser has lower-cased the domain
   case url::UrlHost::Kind::Ipv4:
-    return (host.ipv4 >> 24) == 127;
+    return host.ipv4 == 0x7F000001; // 127.0.0.1
   case url::UrlHost::Kind::Ipv6:
-    return host.ipv6 == url::Ipv6Address{0, 0, 0, 0, 0, 0, 0, 1};
   case url::UrlHost::Kind::Opaque:
   case url::UrlHost::Kind::Empty:
     return false;
@@ -24,7 +26,7 @@ bool isLoopback(const url::UrlHost &host) {
 
 bool schemeAllowed(const url::WhatwgUrl &parsed) {
   if (parsed.scheme == "https") return true;
-  return parsed.scheme == "http" && isLoopback(*parsed.host);
+  return parsed.scheme == "http" && isReachableLoopback(*parsed.host);
 }
 
 bool hasOnlyTheRootPath(const url::WhatwgUrl &parsed) {

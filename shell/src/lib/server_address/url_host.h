@@ -37,7 +37,7 @@ std::optional<Ipv6Address> parseIpv6(std::u32string_view input);
 std::string serialiseIpv4(std::uint32_t address);
 std::string serialiseIpv6(const Ipv6Address &address);
 
-/// Domain to ASCII without strictness: UTS #46 ToASCII through libidn2, see url_domain.cpp.
+/// Domain to ASCII without strictness: UTS #46 ToASCII through ICU, see url_domain.cpp.
 std::optional<std::string> domainToAscii(std::string_view domainUtf8);
 
 } // namespace coffermaster::shell::url
