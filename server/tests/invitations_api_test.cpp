@@ -5,6 +5,7 @@
 #include "outbox.h"
 #include "sharing_fixture.h"
 #include "storage/database.h"
+#include "test_database.h"
 
 namespace coffermaster::server {
 namespace {

@@ -13,6 +13,8 @@ struct QueryCase {
   int parameters;
 };
 
+void PrintTo(const QueryCase &c, std::ostream *out) { *out << '"' << c.sqlite << '"'; }
+
 class PostgresQueryTest : public ::testing::TestWithParam<QueryCase> {};
 
 TEST_P(PostgresQueryTest, NumbersParametersOutsideQuotes) {

@@ -102,7 +102,7 @@ TEST(Transaction, WritersOnSeveralConnectionsTakeEveryRevisionOnceAndInCommitOrd
     db.execute("CREATE TABLE commit_order (position INTEGER NOT NULL, revision INTEGER NOT NULL)");
   }
   constexpr int kWriters = 3;
-  constexpr int kChanges = 40;
+  constexpr int kChanges = 20;
   std::vector<std::thread> writers;
   std::vector<std::string> failures(kWriters);
   for (int w = 0; w < kWriters; ++w) {

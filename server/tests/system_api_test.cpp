@@ -63,7 +63,9 @@ TEST_F(SystemApi, HealthReportsTheDatabaseAndTheDataFolderIsCreated) {
   EXPECT_EQ(health["status"], "ok");
   EXPECT_EQ(health["database"], "ok");
   EXPECT_NE(fs::exists(m_dir.path() / "var/coffermaster.sqlite3"), coffermaster::testing::onPostgres());
-  if (!coffermaster::testing::onPostgres()) EXPECT_TRUE(fs::exists(m_dir.path() / "var/coffermaster.sqlite3-wal"));
+  if (!coffermaster::testing::onPostgres()) {
+    EXPECT_TRUE(fs::exists(m_dir.path() / "var/coffermaster.sqlite3-wal"));
+  }
   EXPECT_EQ(fs::status(m_dir.path() / "var").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 

@@ -223,8 +223,11 @@ TEST_F(TwoProcesses, ARotationAndAConcurrentWriteNeverLeaveTheCollectionHalfRota
     writer.join();
     // One of the two came first; the other was refused as a whole.
     EXPECT_NE(rotated.status == 200, written.status == 201) << rotated << '\n' << written;
-    if (rotated.status != 200) EXPECT_EQ(rotated.code(), "revision_conflict") << rotated;
-    if (written.status != 201) EXPECT_EQ(written.code(), "key_version_mismatch") << written;
+    if (rotated.status != 200) {
+      EXPECT_EQ(rotated.code(), "revision_conflict") << rotated;
+    } else {
+      EXPECT_EQ(written.code(), "key_version_mismatch") << written;
+    }
 
     const json after = through(1).get("/sync?since=0", m_tokens[1]).body;
     std::int64_t keyVersion = 0;

@@ -244,6 +244,8 @@ Database Database::connect(const std::string &url) {
     while (!why.empty() && why.back() == '\n') why.pop_back();
     throw DatabaseError("cannot connect to PostgreSQL: " + why);
   }
+  // Notices (an existing table skipped, say) are for people at a console, not for the log.
+  PQsetNoticeProcessor(raw, [](void *, const char *) {}, nullptr);
   Database db(std::move(connection));
   {
     // Texts are compared as bytes and must arrive as they were sent.

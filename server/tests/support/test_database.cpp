@@ -30,14 +30,33 @@ const Cluster &cluster() {
   return found;
 }
 
-std::string urlOf(const std::string &database) {
-  return "postgresql:///" + database + "?host=" + cluster().socketFolder + "&user=" + cluster().user;
+constexpr char kTestDatabase[] = "tests";
+
+std::string urlOf(const std::string &database, const std::string &schema = {}) {
+  std::string url = "postgresql:///" + database + "?host=" + cluster().socketFolder + "&user=" + cluster().user;
+  if (!schema.empty()) url += "&options=-csearch_path%3D" + schema;
+  return url;
 }
 
-std::string databaseNameOf(const std::filesystem::path &dataDir) {
+std::string schemaNameOf(const std::filesystem::path &dataDir) {
   std::ostringstream name;
   name << "t" << std::hex << std::hash<std::string>{}(std::filesystem::weakly_canonical(dataDir).string());
   return name.str();
+}
+
+/// Runs `sql` unless `exists` already holds; another test process may have run it meanwhile.
+void createUnlessExists(Database &db, const std::string &sql, const std::string &existsSql, const std::string &name) {
+  const auto exists = [&] {
+    auto found = db.prepare(existsSql);
+    found.bind(1, name);
+    return found.step();
+  };
+  if (exists()) return;
+  try {
+    db.execute(sql);
+  } catch (const coffermaster::server::DatabaseError &) {
+    if (!exists()) throw;
+  }
 }
 
 } // namespace
@@ -48,13 +67,15 @@ bool onPostgres() {
 }
 
 std::string testDatabaseUrl(const std::filesystem::path &dataDir) {
-  const std::string name = databaseNameOf(dataDir);
+  // One database with a schema per folder: as separate for the server as a database of its own,
+  // and made and removed in a moment. (The names are ours.)
   Database admin = Database::connect(urlOf("postgres"));
-  auto exists = admin.prepare("SELECT 1 FROM pg_database WHERE datname = ?");
-  exists.bind(1, name);
-  // FILE_COPY: much quicker than the default for the tiny databases of tests. The name is ours.
-  if (!exists.step()) admin.execute("CREATE DATABASE " + name + " STRATEGY = FILE_COPY");
-  return urlOf(name);
+  createUnlessExists(admin, std::string("CREATE DATABASE ") + kTestDatabase,
+                     "SELECT 1 FROM pg_database WHERE datname = ?", kTestDatabase);
+  const std::string schema = schemaNameOf(dataDir);
+  Database tests = Database::connect(urlOf(kTestDatabase));
+  createUnlessExists(tests, "CREATE SCHEMA " + schema, "SELECT 1 FROM pg_namespace WHERE nspname = ?", schema);
+  return urlOf(kTestDatabase, schema);
 }
 
 std::vector<std::string> databaseArguments(const std::filesystem::path &dataDir) {

@@ -1,9 +1,9 @@
 #pragma once
 // Where the servers of a test keep their data. The suites run twice: once on SQLite (the data
 // folder's file) and once on PostgreSQL, when COFFERMASTER_TEST_POSTGRES names the state file of
-// the cluster that tools/postgres-cluster.sh started. There, every data folder has a database
-// of its own, created on first use, so a server restarted on a folder finds its data again and
-// two servers on one folder share one database.
+// the cluster that tools/postgres-cluster.sh started. There, every data folder has a schema of
+// its own in one test database (the server sees nothing else), created on first use, so a server
+// restarted on a folder finds its data again and two servers on one folder share their data.
 //
 //   ServerProcess server({"--data", dir});          // adds --database on PostgreSQL
 //   Database db = openTestDatabase(dir);            // what that server reads and writes
@@ -18,7 +18,7 @@ namespace coffermaster::testing {
 
 bool onPostgres();
 
-/// The postgresql:// address of the folder's database, created when missing (PostgreSQL only).
+/// The postgresql:// address of the folder's data, created when missing (PostgreSQL only).
 std::string testDatabaseUrl(const std::filesystem::path &dataDir);
 
 /// The serve arguments that put a server with this data folder on the folder's database: none
