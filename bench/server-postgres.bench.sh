@@ -78,11 +78,17 @@ def call(port, method, path, body=None, token=None):
     headers = {"Content-Type": "application/json"}
     if token:
         headers["Authorization"] = "Bearer " + token
-    connection = connections[port]
-    connection.request(method, "/api/v1" + path, json.dumps(body) if body is not None else None, headers)
-    answer = connection.getresponse()
-    data = answer.read()
-    return answer.status, data
+    for attempt in (1, 2):
+        try:
+            connection = connections[port]
+            connection.request(method, "/api/v1" + path, json.dumps(body) if body is not None else None, headers)
+            answer = connection.getresponse()
+            return answer.status, answer.read()
+        except (BrokenPipeError, ConnectionResetError, http.client.RemoteDisconnected):
+            # The server closed a kept-alive connection that sat idle: open a fresh one, as clients do.
+            connections[port] = http.client.HTTPConnection("127.0.0.1", int(port), timeout=60)
+            if attempt == 2:
+                raise
 
 status, data = call(ports[0], "POST", "/auth/login",
                     {"email": seeded["email"], "auth_hash": seeded["auth_hash"], "device_name": "bench"})
