@@ -21,8 +21,20 @@ bin=$(pg_config --bindir)
 as_owner=()
 [[ $(id -u) -eq 0 ]] && as_owner=(runuser -u nobody --)
 
+stop_cluster() {
+  [[ -f "$state" ]] || return 0
+  local dir
+  dir=$(sed -n 1p "$state")
+  if [[ -d "$dir/data" ]]; then
+    "${as_owner[@]}" "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
+  fi
+  [[ "$dir" == */coffermaster-pg.* ]] && rm -rf "$dir"
+  rm -f "$state"
+}
+
 case "$action" in
 start)
+  stop_cluster # a cluster this state file still names (a run that was cut short) goes first
   dir=$(mktemp -d "${TMPDIR:-/tmp}/coffermaster-pg.XXXXXX")
   [[ ${#as_owner[@]} -gt 0 ]] && chown nobody "$dir"
   settings=(-c "listen_addresses=" -c "unix_socket_directories=$dir" -c max_connections=200)
@@ -36,13 +48,7 @@ start)
   printf '%s\n%s\n' "$dir" postgres >"$state"
   ;;
 stop)
-  [[ -f "$state" ]] || exit 0
-  dir=$(sed -n 1p "$state")
-  if [[ -d "$dir/data" ]]; then
-    "${as_owner[@]}" "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
-  fi
-  [[ "$dir" == */coffermaster-pg.* ]] && rm -rf "$dir"
-  rm -f "$state"
+  stop_cluster
   ;;
 *)
   echo "usage: $0 start|stop STATE_FILE [--durable]" >&2
