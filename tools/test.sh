@@ -13,10 +13,23 @@ suite() {
   if ! "$@"; then failed+=("$name"); fi
 }
 
+# The browser suite once more with every server on PostgreSQL, in a throw-away cluster.
+web_end_to_end_on_postgres() {
+  local state status
+  state="$(mktemp -d)/cluster"
+  tools/postgres-cluster.sh start "$state" || return 1
+  COFFERMASTER_E2E_POSTGRES=$state npx playwright test -c tests/e2e/web/playwright.config.ts
+  status=$?
+  tools/postgres-cluster.sh stop "$state"
+  rmdir "$(dirname "$state")"
+  return $status
+}
+
 suite "type check" npm run --silent typecheck
 suite "page unit tests (Vitest)" npx vitest run
 suite "native unit and integration tests (ctest)" ctest --test-dir build --output-on-failure -j 2
 suite "browser end-to-end (Playwright, Chromium)" npx playwright test -c tests/e2e/web/playwright.config.ts
+suite "browser end-to-end on PostgreSQL (Playwright, Chromium)" web_end_to_end_on_postgres
 suite "shell end-to-end (xvfb, puppeteer-core)" npx playwright test -c tests/e2e/shell/playwright.config.ts
 
 echo

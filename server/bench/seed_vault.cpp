@@ -1,7 +1,7 @@
-// Seeds a fresh data folder with one account and a number of items, written straight through
-// the server's storage code in one transaction, so that benchmarks measure serving rather than
-// seeding. Prints what a client needs to sign in:
-//   coffermaster-server-seed DATA_DIR ITEMS
+// Seeds a fresh data folder (or, given an address, an empty PostgreSQL database) with one account
+// and a number of items, written straight through the server's storage code in one transaction,
+// so that benchmarks measure serving rather than seeding. Prints what a client needs to sign in:
+//   coffermaster-server-seed DATA_DIR ITEMS [postgresql://...]
 //   {"email": "bench@example.test", "auth_hash": "…", "collection_id": "…"}
 
 #include <charconv>
@@ -11,6 +11,7 @@
 #include <sodium.h>
 
 #include "accounts/account_bundle.h"
+#include "auth/secret_claim.h"
 #include "auth/server_secret.h"
 #include "storage/database.h"
 #include "storage/schema.h"
@@ -56,8 +57,8 @@ AccountBundle benchBundle() {
 
 int main(int argc, char **argv) {
   int items = 0;
-  if (argc != 3 || std::from_chars(argv[2], argv[2] + std::char_traits<char>::length(argv[2]), items).ec != std::errc{}) {
-    std::cerr << "usage: coffermaster-server-seed DATA_DIR ITEMS\n";
+  if ((argc != 3 && argc != 4) || std::from_chars(argv[2], argv[2] + std::char_traits<char>::length(argv[2]), items).ec != std::errc{}) {
+    std::cerr << "usage: coffermaster-server-seed DATA_DIR ITEMS [postgresql://...]\n";
     return 2;
   }
   if (sodium_init() < 0) return 1;
@@ -69,8 +70,12 @@ int main(int argc, char **argv) {
     std::cerr << why << '\n';
     return 1;
   }
-  auto db = Database::open(data / "coffermaster.sqlite3");
+  auto db = argc == 4 ? Database::connect(argv[3]) : Database::open(data / "coffermaster.sqlite3");
   migrateSchema(db);
+  if (auto refusal = claimServerSecret(db, *secret)) {
+    std::cerr << *refusal << '\n';
+    return 1;
+  }
   const AccountBundle bundle = benchBundle();
   Transaction tx(db);
   const std::int64_t now = nowMillis();

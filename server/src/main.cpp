@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/migrate_command.h"
 #include "app/server_app.h"
 #include "cli/serve_options.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char **argv) {
   case CommandLine::Action::Fail:
     std::cerr << "coffermaster-server: " << commandLine.error << '\n';
     return 2;
+  case CommandLine::Action::Migrate:
+    return migrateToPostgres(commandLine.migrate);
   case CommandLine::Action::Serve:
     break;
   }

@@ -1,5 +1,6 @@
 // The server is killed with SIGKILL in the middle of a burst of writes: after a restart every
-// write it acknowledged is there and the database is intact.
+// write it acknowledged is there and the database is intact. On PostgreSQL, the restarted server
+// finds every acknowledged write in the database the killed one wrote to.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include "server_process.h"
 #include "storage/database.h"
 #include "temp_dir.h"
+#include "test_database.h"
 #include "vault_crypto.h"
 
 namespace coffermaster::server {
@@ -74,7 +76,8 @@ TEST(CrashSafety, AcknowledgedWritesSurviveAKillInTheMiddleOfABurst) {
   for (const auto &id : acknowledged) EXPECT_TRUE(stored.contains(id)) << "lost acknowledged write " << id;
   server->stop(SIGTERM);
 
-  auto db = Database::open(dir.path() / "var/coffermaster.sqlite3");
+  if (onPostgres()) return; // the database is PostgreSQL's to keep intact: the server was killed, not it
+  auto db = openTestDatabase(dir.path() / "var");
   auto check = db.prepare("PRAGMA integrity_check");
   ASSERT_TRUE(check.step());
   EXPECT_EQ(check.columnText(0), "ok");

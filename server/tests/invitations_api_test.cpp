@@ -5,6 +5,7 @@
 #include "outbox.h"
 #include "sharing_fixture.h"
 #include "storage/database.h"
+#include "test_database.h"
 
 namespace coffermaster::server {
 namespace {
@@ -108,7 +109,7 @@ TEST_F(InvitationsApi, InvitationsAreRefusedWithdrawnAndExpire) {
   ASSERT_EQ(invite(team, "late@example.test", alice()).status, 201);
   const std::string lateToken = lastToken("late@example.test");
   {
-    auto db = Database::open(s_server->data() / "coffermaster.sqlite3");
+    auto db = openTestDatabase(s_server->data());
     db.prepare("UPDATE invitations SET expires_at = 0 WHERE email = 'late@example.test'").run();
   }
   EXPECT_EQ(api().get("/invitations/" + lateToken).code(), "invitation_expired");

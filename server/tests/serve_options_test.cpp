@@ -51,6 +51,33 @@ TEST(CommandLine, ServeTakesEveryOption) {
   EXPECT_EQ(parsed.options.configFile, "server.json");
 }
 
+TEST(CommandLine, DatabaseAndMigrateTakeAPostgresAddressWithoutAPassword) {
+  const auto parse = [](std::vector<std::string> args) { return parseCommandLine(args); };
+  const auto onPostgres = parse({"serve", "--database", "postgresql://vault@db.example/vault"});
+  ASSERT_EQ(onPostgres.action, CommandLine::Action::Serve) << onPostgres.error;
+  EXPECT_EQ(onPostgres.options.databaseUrl, "postgresql://vault@db.example/vault");
+  EXPECT_FALSE(parse({"serve"}).options.databaseUrl);
+
+  const auto migrate = parse({"migrate", "--from", "var/coffermaster.sqlite3", "--to", "postgres://db.example/vault"});
+  ASSERT_EQ(migrate.action, CommandLine::Action::Migrate) << migrate.error;
+  EXPECT_EQ(migrate.migrate.from, "var/coffermaster.sqlite3");
+  EXPECT_EQ(migrate.migrate.to, "postgres://db.example/vault");
+  EXPECT_FALSE(migrate.migrate.secretFile);
+  EXPECT_EQ(parse({"migrate", "--from", "a", "--to", "postgresql:///v", "--secret", "s"}).migrate.secretFile, "s");
+
+  for (const auto &args : std::vector<std::vector<std::string>>{
+           {"serve", "--database", "db.sqlite3"},
+           {"serve", "--database", "postgresql://vault:hunter2@db.example/vault"},
+           {"migrate", "--from", "a"},
+           {"migrate", "--to", "postgresql:///v"},
+           {"migrate", "--from", "a", "--to", "sqlite:///b"},
+           {"migrate", "--from", "a", "--to", "postgresql:///v", "--into", "x"}}) {
+    const auto parsed = parse(args);
+    EXPECT_EQ(parsed.action, CommandLine::Action::Fail) << args.back();
+    EXPECT_EQ(parsed.error.find("hunter2"), std::string::npos);
+  }
+}
+
 TEST(CommandLine, DefaultsSuitALocalInstallation) {
   const std::vector<std::string> args{"serve"};
   const auto parsed = parseCommandLine(args);
@@ -88,7 +115,8 @@ TEST(CommandLine, HelpNamesEveryOption) {
   const std::vector<std::string> args{"serve", "--help"};
   EXPECT_EQ(parseCommandLine(args).action, CommandLine::Action::Help);
   for (const char *option :
-       {"--listen", "--data", "--web-root", "--config", "--tls-cert", "--tls-key", "--insecure-http", "--help"}) {
+       {"--listen", "--data", "--web-root", "--config", "--tls-cert", "--tls-key", "--insecure-http", "--database",
+        "migrate", "--from", "--to", "--secret", "--help"}) {
     EXPECT_NE(usageText().find(option), std::string::npos) << option;
   }
 }

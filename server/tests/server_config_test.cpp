@@ -16,7 +16,10 @@ TEST(ServerConfig, ReadsEveryMemberAndKeepsDefaultsForTheRest) {
     "restore_window_days": 7,
     "rate_limit": {"per_email": 5},
     "public_url": "https://vault.example/",
-    "mail": {"from": "Vault <noreply@vault.example>", "smtp": {"url": "smtps://mail.example:465", "username": "v", "ca_file": "/etc/relay-ca.pem"}}
+    "mail": {"from": "Vault <noreply@vault.example>", "smtp": {"url": "smtps://mail.example:465", "username": "v", "ca_file": "/etc/relay-ca.pem"}},
+    "database": "postgresql://vault:pw@db.example/vault",
+    "database_connections": 3,
+    "secret_file": "/etc/coffermaster/server.secret"
   })");
   ASSERT_TRUE(load.config) << load.error;
   EXPECT_EQ(load.config->clients.at("desktop").latestVersion, "2.1.0");
@@ -36,6 +39,9 @@ TEST(ServerConfig, ReadsEveryMemberAndKeepsDefaultsForTheRest) {
   EXPECT_EQ(load.config->mail.smtp->url, "smtps://mail.example:465");
   EXPECT_EQ(load.config->mail.smtp->username, "v");
   EXPECT_EQ(load.config->mail.smtp->caFile, "/etc/relay-ca.pem");
+  EXPECT_EQ(load.config->databaseUrl, "postgresql://vault:pw@db.example/vault"); // a password may be here
+  EXPECT_EQ(load.config->databaseConnections, 3u);
+  EXPECT_EQ(load.config->secretFile, "/etc/coffermaster/server.secret");
 }
 
 TEST(ServerConfig, DefaultsPrescribeProductionKeyDerivation) {
@@ -53,7 +59,9 @@ TEST(ServerConfig, RefusesIllFormedMembersWithAReason) {
                            R"({"session_idle_days": -1})", R"({"restore_window_days": 100})",
                            R"({"rate_limit": {"per_address": 0}})", R"({"public_url": ""})",
                            R"({"mail": {"smtp": {"url": "http://mail.example"}}})", R"({"mail": {"from": "a\r\nBcc: b"}})",
-                           R"({"mail": {"smtp": {"url": "smtps://mail.example", "ca_file": 5}}})"}) {
+                           R"({"mail": {"smtp": {"url": "smtps://mail.example", "ca_file": 5}}})",
+                           R"({"database": "/var/lib/coffermaster.sqlite3"})", R"({"database": 5})",
+                           R"({"database_connections": 0})", R"({"secret_file": ""})"}) {
     const auto load = parseServerConfig(text);
     EXPECT_FALSE(load.config) << text;
     EXPECT_FALSE(load.error.empty()) << text;

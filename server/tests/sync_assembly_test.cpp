@@ -8,6 +8,7 @@
 #include "storage/schema.h"
 #include "sync/sync_assembly.h"
 #include "temp_dir.h"
+#include "test_database.h"
 #include "vault/collection_store.h"
 #include "vault/item_store.h"
 #include "vault/retention.h"
@@ -38,11 +39,12 @@ protected:
     m_db.prepare("INSERT INTO users(id, email, name, role, language, theme, salt, kdf_opslimit, kdf_memlimit, "
                  "auth_verifier, recovery_verifier, public_key, encrypted_private_key, recovery_encrypted_private_key, "
                  "encrypted_recovery_key, revision, created_at, updated_at) "
-                 "VALUES (?, ?, 'U', 'user', 'de', 'petrol', 's', 1, 8388608, x'00', x'00', ?, '{}', '{}', '{}', ?, 0, 0)")
+                 "VALUES (?1, ?2, 'U', 'user', 'de', 'petrol', 's', 1, 8388608, ?5, ?5, ?3, '{}', '{}', '{}', ?4, 0, 0)")
         .bind(1, id)
         .bind(2, id + "@x.y")
         .bind(3, "pk-" + id)
         .bind(4, revision)
+        .bindBlob(5, std::string(1, '\0'))
         .run();
   }
 
@@ -71,7 +73,7 @@ protected:
   }
 
   coffermaster::testing::TempDir m_dir;
-  Database m_db = Database::open(m_dir.path() / "db.sqlite3");
+  Database m_db = coffermaster::testing::openTestDatabase(m_dir.path());
   ServerConfig m_config; // restore window 30 days, retention 90 days
 };
 

@@ -12,6 +12,7 @@
 
 #include "server_process.h"
 #include "temp_dir.h"
+#include "test_database.h"
 
 namespace coffermaster::server {
 namespace {
@@ -61,8 +62,10 @@ TEST_F(SystemApi, HealthReportsTheDatabaseAndTheDataFolderIsCreated) {
   const json health = getJson("/api/v1/health", 200);
   EXPECT_EQ(health["status"], "ok");
   EXPECT_EQ(health["database"], "ok");
-  EXPECT_TRUE(fs::exists(m_dir.path() / "var/coffermaster.sqlite3"));
-  EXPECT_TRUE(fs::exists(m_dir.path() / "var/coffermaster.sqlite3-wal"));
+  EXPECT_NE(fs::exists(m_dir.path() / "var/coffermaster.sqlite3"), coffermaster::testing::onPostgres());
+  if (!coffermaster::testing::onPostgres()) {
+    EXPECT_TRUE(fs::exists(m_dir.path() / "var/coffermaster.sqlite3-wal"));
+  }
   EXPECT_EQ(fs::status(m_dir.path() / "var").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 

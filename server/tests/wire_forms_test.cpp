@@ -75,12 +75,14 @@ TEST(WireForms, KdfRangesAreInclusiveAndMemoryIsWholeKibibytes) {
 
 TEST(BodyReader, ReportsEveryFaultyMemberWithItsRuleAndTheNestedPath) {
   const json body{{"name", std::string(101, 'x')},
+                  {"label", std::string("a\0b", 3)},
                   {"count", "7"},
                   {"nested", {{"id", "nope"}}},
                   {"wrapped", {{"v", 1}, {"c", encodeBase64Url(std::string(80, 'k'))}}}};
   ValidationErrors errors;
   BodyReader reader(body, errors);
   EXPECT_FALSE(reader.text("name", 1, 100));
+  EXPECT_FALSE(reader.text("label", 1, 100));
   EXPECT_FALSE(reader.integer("count", 0, 10));
   EXPECT_FALSE(reader.email("email"));
   EXPECT_TRUE(reader.wrappedKey("wrapped"));
@@ -89,6 +91,7 @@ TEST(BodyReader, ReportsEveryFaultyMemberWithItsRuleAndTheNestedPath) {
   EXPECT_FALSE(nested->uuid("id"));
   const json details = errors.toApiError().details;
   EXPECT_EQ(details["rules"]["name"][0], (json{{"rule", "max"}, {"params", {100}}}));
+  EXPECT_EQ(details["rules"]["label"][0]["rule"], "string");
   EXPECT_EQ(details["rules"]["count"][0]["rule"], "integer");
   EXPECT_EQ(details["rules"]["email"][0]["rule"], "required");
   EXPECT_EQ(details["rules"]["nested.id"][0]["rule"], "lowercase_uuid");

@@ -15,7 +15,7 @@ void registerAccountDeletionRoutes(ApiRoutes &api) {
   ServerContext &context = api.context();
 
   api.get("/account/deletion-preview", Access::SignedIn, [&context](ApiRequest &request) -> Reply {
-    return context.database.use([&](Database &db) -> Reply {
+    return context.database.read([&](Database &db) -> Reply {
       const std::string me = request.me().userId;
       return deletionPreview(db, me, me)->toJson();
     });

@@ -57,7 +57,7 @@ void registerAdminRoutes(ApiRoutes &api) {
 
   api.get("/admin/users", Access::SignedIn, [&context](ApiRequest &request) -> Reply {
     if (!isAdmin(request)) return adminsOnly();
-    return context.database.use([&](Database &db) -> Reply {
+    return context.database.read([&](Database &db) -> Reply {
       json users = json::array();
       auto rows = db.prepare(std::string(kUserColumns) + "ORDER BY u.name, u.id");
       while (rows.step()) users.push_back(adminUserFrom(rows, request.me().userId));
@@ -94,7 +94,7 @@ void registerAdminRoutes(ApiRoutes &api) {
 
   api.get("/admin/users/{id}/deletion-preview", Access::SignedIn, [&context](ApiRequest &request) -> Reply {
     if (!isAdmin(request)) return adminsOnly();
-    return context.database.use([&](Database &db) -> Reply {
+    return context.database.read([&](Database &db) -> Reply {
       const auto preview = deletionPreview(db, request.pathParam(1), request.me().userId);
       if (!preview) return ApiError::notFound();
       return preview->toJson();

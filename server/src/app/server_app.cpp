@@ -16,7 +16,9 @@
 #include "app/retention_task.h"
 #include "app/server_config.h"
 #include "app/server_context.h"
+#include "app/server_storage.h"
 #include "auth/auth_routes.h"
+#include "auth/secret_claim.h"
 #include "auth/server_secret.h"
 #include "http/api_routes.h"
 #include "http/http_server.h"
@@ -34,7 +36,6 @@
 #include "vault/collection_routes.h"
 #include "vault/item_routes.h"
 #include "vault/people_routes.h"
-#include "storage/schema.h"
 #include "storage/shared_database.h"
 #include "system/system_routes.h"
 
@@ -44,7 +45,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kDatabaseFile[] = "coffermaster.sqlite3";
 constexpr char kSecretFile[] = "server.secret";
 
 sigset_t stopSignals() {
@@ -119,14 +119,16 @@ int serve(const ServeOptions &options) {
   if (sodium_init() < 0) return startFailure("libsodium cannot start");
   std::string why;
   if (!prepareDataFolder(options.dataDir, why)) return startFailure(why);
-  auto secret = ServerSecret::loadOrCreate(options.dataDir / kSecretFile, why);
+  auto secret = ServerSecret::loadOrCreate(config.secretFile.value_or(options.dataDir / kSecretFile), why);
   if (!secret) return startFailure(why);
 
-  std::optional<SharedDatabase> database;
+  std::unique_ptr<SharedDatabase> database;
   try {
-    Database db = Database::open(options.dataDir / kDatabaseFile);
-    migrateSchema(db);
-    database.emplace(std::move(db));
+    database = openServerDatabase({options.databaseUrl ? options.databaseUrl : config.databaseUrl, options.dataDir,
+                                   config.databaseConnections});
+    if (auto refusal = database->use([&](Database &db) { return claimServerSecret(db, *secret); })) {
+      return startFailure(*refusal);
+    }
   } catch (const DatabaseError &e) {
     return startFailure(std::string("cannot open the database: ") + e.what());
   }

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "storage/postgres_url.h"
+
 namespace coffermaster::server {
 
 namespace {
@@ -91,6 +93,24 @@ std::string readMail(const json &root, ServerConfig &config) {
   return {};
 }
 
+std::string readStorage(const json &root, ServerConfig &config) {
+  if (auto url = root.find("database"); url != root.end() && !url->is_null()) {
+    if (!url->is_string()) return "database must be a postgresql:// address";
+    if (auto problem = postgresUrlProblem(url->get<std::string>(), false)) return *problem;
+    config.databaseUrl = url->get<std::string>();
+  }
+  if (auto connections = root.find("database_connections"); connections != root.end()) {
+    const auto value = positiveWhole(*connections);
+    if (!value || *value > 1000) return "database_connections must be a whole number from 1 to 1000";
+    config.databaseConnections = static_cast<std::size_t>(*value);
+  }
+  if (auto file = root.find("secret_file"); file != root.end() && !file->is_null()) {
+    if (!file->is_string() || file->get<std::string>().empty()) return "secret_file must be a file name";
+    config.secretFile = file->get<std::string>();
+  }
+  return {};
+}
+
 } // namespace
 
 ConfigLoad parseServerConfig(const std::string &jsonText) {
@@ -132,6 +152,7 @@ ConfigLoad parseServerConfig(const std::string &jsonText) {
   if (auto why = readDurations(root, config); !why.empty()) return invalid(why);
   if (auto why = readRateLimit(root, config.rateLimit); !why.empty()) return invalid(why);
   if (auto why = readMail(root, config); !why.empty()) return invalid(why);
+  if (auto why = readStorage(root, config); !why.empty()) return invalid(why);
   return ConfigLoad{std::move(config), {}};
 }
 

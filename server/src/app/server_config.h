@@ -14,7 +14,10 @@
 //     "rate_limit": { "window_seconds": 300, "per_address": 60, "per_email": 20 },
 //     "public_url": "https://vault.example",
 //     "mail": { "from": "Coffermaster <noreply@vault.example>",
-//               "smtp": { "url": "smtps://mail.example:465", "username": "vault", "password": "…" } }
+//               "smtp": { "url": "smtps://mail.example:465", "username": "vault", "password": "…" } },
+//     "database": "postgresql://coffermaster@db.example/coffermaster",
+//     "database_connections": 8,
+//     "secret_file": "/etc/coffermaster/server.secret"
 //   }
 
 #include <cstddef>
@@ -71,6 +74,14 @@ struct ServerConfig {
   std::string publicUrl = "http://127.0.0.1:8787";
   /// Without SMTP, mail goes into the outbox folder of the data folder.
   MailSettings mail;
+  /// A postgresql:// address: the data lives there, shared by every server process that names
+  /// it. Without one, in the SQLite file of the data folder.
+  std::optional<std::string> databaseUrl;
+  /// How many PostgreSQL connections one server process opens at most.
+  std::size_t databaseConnections = 8;
+  /// The server's secret; without one, server.secret in the data folder. Every process on one
+  /// database needs the same.
+  std::optional<std::filesystem::path> secretFile;
 };
 
 struct ConfigLoad {

@@ -70,9 +70,10 @@ void registerSignIn(ApiRoutes &api, ServerContext &context) {
     if (!errors.empty()) return errors.toApiError();
     const std::string presented = authVerifier(context.secret, *authHash);
     return context.database.use([&](Database &db) -> Reply {
+      // The password checked is the one in force when the session is issued.
+      Transaction tx(db);
       const auto account = findCredentials(db, *email);
       if (!verifies(account, presented, &AccountCredentials::authVerifier)) return invalidCredentials();
-      Transaction tx(db);
       const std::string token = issueSession(db, context.secret, account->id, deviceName, nowMillis());
       json grant = sessionGrant(db, token, account->id);
       tx.commit();
@@ -113,9 +114,9 @@ void registerRecovery(ApiRoutes &api, ServerContext &context) {
     if (!errors.empty()) return errors.toApiError();
     const std::string presented = recoveryVerifier(context.secret, *recoveryHash);
     return context.database.use([&](Database &db) -> Reply {
+      Transaction tx(db);
       const auto account = findCredentials(db, *email);
       if (!verifies(account, presented, &AccountCredentials::recoveryVerifier)) return invalidRecoveryKey();
-      Transaction tx(db);
       const std::int64_t now = nowMillis();
       replacePassword(db, context.secret, account->id, *material, now);
       // Whoever held a session may have known the old password: every session ends.

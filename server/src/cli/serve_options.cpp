@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "storage/postgres_url.h"
+
 namespace coffermaster::server {
 
 namespace {
@@ -10,6 +12,29 @@ CommandLine failure(std::string message) {
   CommandLine result;
   result.action = CommandLine::Action::Fail;
   result.error = std::move(message);
+  return result;
+}
+
+CommandLine parseMigrate(std::span<const std::string> args) {
+  CommandLine result{CommandLine::Action::Migrate, {}, {}, {}};
+  auto &migrate = result.migrate;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string &flag = args[i];
+    if (flag == "--help" || flag == "-h") return CommandLine{CommandLine::Action::Help, {}, {}, {}};
+    if (i + 1 >= args.size()) return failure("option " + flag + " needs a value");
+    const std::string &value = args[++i];
+    if (flag == "--from") {
+      migrate.from = value;
+    } else if (flag == "--to") {
+      if (auto problem = postgresUrlProblem(value, true)) return failure("--to: " + *problem);
+      migrate.to = value;
+    } else if (flag == "--secret") {
+      migrate.secretFile = value;
+    } else {
+      return failure("unknown option " + flag + "; try 'coffermaster-server --help'");
+    }
+  }
+  if (migrate.from.empty() || migrate.to.empty()) return failure("migrate needs --from <SQLite file> and --to <postgresql:// address>");
   return result;
 }
 
@@ -37,15 +62,16 @@ std::optional<ListenAddress> parseListenAddress(std::string_view text) {
 CommandLine parseCommandLine(std::span<const std::string> args) {
   if (args.empty()) return failure("missing command; try 'coffermaster-server --help'");
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    return CommandLine{CommandLine::Action::Help, {}, {}};
+    return CommandLine{CommandLine::Action::Help, {}, {}, {}};
   }
+  if (args[0] == "migrate") return parseMigrate(args);
   if (args[0] != "serve") return failure("unknown command '" + args[0] + "'; try 'coffermaster-server --help'");
 
-  CommandLine result{CommandLine::Action::Serve, {}, {}};
+  CommandLine result{CommandLine::Action::Serve, {}, {}, {}};
   auto &options = result.options;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string &flag = args[i];
-    if (flag == "--help" || flag == "-h") return CommandLine{CommandLine::Action::Help, {}, {}};
+    if (flag == "--help" || flag == "-h") return CommandLine{CommandLine::Action::Help, {}, {}, {}};
     if (flag == "--insecure-http") {
       options.insecureHttp = true;
       continue;
@@ -67,6 +93,9 @@ CommandLine parseCommandLine(std::span<const std::string> args) {
       options.tlsCertificate = value;
     } else if (flag == "--tls-key") {
       options.tlsKey = value;
+    } else if (flag == "--database") {
+      if (auto problem = postgresUrlProblem(value, true)) return failure("--database: " + *problem);
+      options.databaseUrl = value;
     } else {
       return failure("unknown option " + flag + "; try 'coffermaster-server --help'");
     }
@@ -92,23 +121,36 @@ std::string usageText() {
 
 Usage:
   coffermaster-server serve [options]
+  coffermaster-server migrate --from FILE --to postgresql://... [--secret FILE]
   coffermaster-server --help
 
 Options of serve:
   --listen HOST:PORT   address to listen on (default 127.0.0.1:8787; [::1]:PORT for IPv6;
                        port 0 picks a free port and prints it)
-  --data DIR           data folder with the SQLite database, created on first start
-                       (default ./var)
+  --data DIR           data folder with the SQLite database, the server's secret and the
+                       mail outbox, created on first start (default ./var)
+  --database URL       keep the data in PostgreSQL (postgresql://user@host:port/database)
+                       instead of the data folder's SQLite file; any number of server
+                       processes may share one database (and must share one secret). No
+                       password here: use the configuration file, ~/.pgpass or PGPASSWORD
   --web-root DIR       folder of the built page to serve to browsers; paths that are not
                        files answer its index.html
   --config FILE        JSON file with the server's policy: client versions, release notes
                        address, allowed browser origins, request body limit,
-                       key-derivation defaults, session and restore periods, rate limits
+                       key-derivation defaults, session and restore periods, rate limits,
+                       database, database_connections, secret_file
   --tls-cert FILE      PEM certificate chain; with --tls-key the server speaks HTTPS
   --tls-key FILE       PEM private key of the certificate
   --insecure-http      allow plain HTTP on an address other than loopback (only behind a
                        proxy that terminates TLS)
   --help               show this text
+
+Options of migrate (copies a stopped server's data from SQLite into an empty PostgreSQL
+database, with its revisions; the clients keep their sessions and sync state when the new
+server uses the old server's secret file):
+  --from FILE          the SQLite file (coffermaster.sqlite3 in the old data folder)
+  --to URL             the postgresql:// address of the empty database
+  --secret FILE        the old server's secret (default: server.secret beside --from)
 
 The server stops cleanly on SIGINT or SIGTERM.
 )";

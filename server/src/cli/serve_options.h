@@ -2,6 +2,7 @@
 // The command line of coffermaster-server.
 //
 //   coffermaster-server serve --listen 127.0.0.1:8787 --data ./var --web-root dist
+//   coffermaster-server migrate --from ./var/coffermaster.sqlite3 --to postgresql://db.example/vault
 //
 // Parsing never exits or prints; main() decides what to do with the result.
 
@@ -26,15 +27,27 @@ struct ServeOptions {
   std::optional<std::filesystem::path> tlsKey;
   /// Plain HTTP on an address other than loopback, for a proxy that terminates TLS in front.
   bool insecureHttp = false;
+  /// A postgresql:// address instead of the SQLite file in the data folder (overrides the
+  /// configuration file's "database").
+  std::optional<std::string> databaseUrl;
+};
+
+/// `migrate --from <SQLite file> --to <postgresql:// address>`: copies a server's data.
+struct MigrateOptions {
+  std::filesystem::path from;
+  std::string to;
+  /// The secret of the server that wrote `from`; without one, server.secret beside it.
+  std::optional<std::filesystem::path> secretFile;
 };
 
 /// Whether the host names the loopback interface (127.0.0.0/8, ::1 or localhost).
 bool isLoopbackHost(const std::string &host);
 
 struct CommandLine {
-  enum class Action { Serve, Help, Fail };
+  enum class Action { Serve, Migrate, Help, Fail };
   Action action = Action::Fail;
   ServeOptions options;
+  MigrateOptions migrate;
   std::string error; ///< set when action is Fail
 };
 

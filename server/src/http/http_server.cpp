@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include <httplib.h>
 
@@ -162,9 +163,17 @@ std::optional<int> HttpServer::bind(const ListenAddress &address) {
   return address.port;
 }
 
-bool HttpServer::run() { return m_server->listen_after_bind(); }
+bool HttpServer::run() {
+  const bool served = m_server->listen_after_bind();
+  m_finished = true;
+  return served;
+}
 
-void HttpServer::stop() { m_server->stop(); }
+void HttpServer::stop() {
+  // The library ignores a stop before it listens: a SIGTERM right after the start would be lost.
+  while (!m_server->is_running() && !m_finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  m_server->stop();
+}
 
 bool HttpServer::valid() const { return m_server->is_valid(); }
 

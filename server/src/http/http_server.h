@@ -8,6 +8,7 @@
 //   int port = http.bind(options.listen);   // after all routes are registered
 //   http.run();                              // until stop()
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -48,7 +49,7 @@ public:
   std::optional<int> bind(const ListenAddress &address);
   /// Serves until stop(); false when serving failed.
   bool run();
-  /// Safe from any thread.
+  /// Safe from any thread, also before run() has begun to listen (the stop then waits for it).
   void stop();
   /// False when the TLS certificate or key could not be loaded.
   bool valid() const;
@@ -63,6 +64,7 @@ private:
 
   HttpSettings m_settings;
   std::unique_ptr<httplib::Server> m_server;
+  std::atomic<bool> m_finished = false;
 };
 
 } // namespace coffermaster::server

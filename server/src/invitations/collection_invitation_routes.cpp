@@ -36,7 +36,7 @@ void registerCollectionInvitationRoutes(ApiRoutes &api) {
   ServerContext &context = api.context();
 
   api.get("/collections/{id}/invitations", Access::SignedIn, [&context](ApiRequest &request) -> Reply {
-    return context.database.use([&](Database &db) -> Reply {
+    return context.database.read([&](Database &db) -> Reply {
       const std::string id = request.pathParam(1);
       Membership mine;
       if (auto refusal = ownerOfShared(db, id, request.me().userId, mine)) return *refusal;

@@ -48,7 +48,7 @@ void registerMemberRoutes(ApiRoutes &api) {
   ServerContext &context = api.context();
 
   api.get("/collections/{id}/members", Access::SignedIn, [&context](ApiRequest &request) -> Reply {
-    return context.database.use([&](Database &db) -> Reply {
+    return context.database.read([&](Database &db) -> Reply {
       const std::string id = request.pathParam(1);
       if (!isLowercaseUuid(id) || !findMembership(db, id, request.me().userId)) return vaultNotFound();
       return json{{"members", collectionJson(db, id, request.me().userId)["members"]}};
@@ -147,7 +147,7 @@ void registerMemberRoutes(ApiRoutes &api) {
   });
 
   api.get("/pending-grants", Access::SignedIn, [&context](ApiRequest &request) -> Reply {
-    return context.database.use(
+    return context.database.read(
         [&](Database &db) -> Reply { return json{{"pending_grants", pendingGrants(db, request.me().userId)}}; });
   });
 }

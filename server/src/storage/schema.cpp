@@ -4,6 +4,7 @@
 #include <string>
 
 #include "storage/database.h"
+#include "storage/postgres_sql.h"
 
 namespace coffermaster::server {
 
@@ -158,20 +159,36 @@ constexpr std::array<std::string_view, 3> kMigrations{
     )sql",
 };
 
+// Every table of the schema, each after the tables its foreign keys point at (copying a server's
+// data goes in this order). A migration that adds a table adds it here.
+constexpr std::array<std::string_view, 14> kTables{
+    "server_settings", "revision_state", "users",       "sessions",          "collections",
+    "memberships",     "wrapped_keys",   "departures",  "items",             "favorites",
+    "invitations",     "invitation_collections",        "invitation_codes",  "invitation_tokens",
+};
+
 } // namespace
 
 std::span<const std::string_view> schemaMigrations() { return kMigrations; }
 
+std::span<const std::string_view> schemaTables() { return kTables; }
+
 void migrateSchema(Database &db) {
   const auto migrations = schemaMigrations();
-  const auto current = db.userVersion();
-  if (current > static_cast<std::int64_t>(migrations.size())) {
-    throw DatabaseError("the database was written by a newer server (schema " + std::to_string(current) + ")");
-  }
-  for (auto version = current; version < static_cast<std::int64_t>(migrations.size()); ++version) {
+  const auto known = static_cast<std::int64_t>(migrations.size());
+  // One migration per transaction, each reading the version under the writers' lock: of several
+  // servers starting at once on one database, each migration is applied exactly once.
+  for (;;) {
     Transaction tx(db);
-    db.execute(migrations[static_cast<std::size_t>(version)]);
-    db.setUserVersion(version + 1);
+    const auto version = db.schemaVersion();
+    if (version > known) {
+      throw DatabaseError("the database was written by a newer server (schema " + std::to_string(version) +
+                          ", this server knows " + std::to_string(known) + ")");
+    }
+    if (version == known) return;
+    const std::string_view sql = migrations[static_cast<std::size_t>(version)];
+    db.execute(db.kind() == DatabaseKind::Postgres ? postgresSchema(sql) : std::string(sql));
+    db.setSchemaVersion(version + 1);
     tx.commit();
   }
 }

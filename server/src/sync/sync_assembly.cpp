@@ -1,5 +1,6 @@
 #include "sync/sync_assembly.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,14 +27,15 @@ struct VisibleCollection {
 
 std::vector<VisibleCollection> visibleCollections(Database &db, const std::string &userId) {
   auto rows = db.prepare(
-      "SELECT c.id, m.status, coalesce(m.active_since, 0), "
-      "max(c.revision, coalesce((SELECT max(u.revision) FROM memberships mm JOIN users u ON u.id = mm.user_id "
-      "WHERE mm.collection_id = c.id), 0)) "
+      "SELECT c.id, m.status, coalesce(m.active_since, 0), c.revision, "
+      "coalesce((SELECT max(u.revision) FROM memberships mm JOIN users u ON u.id = mm.user_id "
+      "WHERE mm.collection_id = c.id), 0) "
       "FROM memberships m JOIN collections c ON c.id = m.collection_id WHERE m.user_id = ? ORDER BY c.id");
   rows.bind(1, userId);
   std::vector<VisibleCollection> collections;
   while (rows.step()) {
-    collections.push_back({rows.columnText(0), rows.columnText(1) == "active", rows.columnInt(2), rows.columnInt(3)});
+    collections.push_back({rows.columnText(0), rows.columnText(1) == "active", rows.columnInt(2),
+                           std::max(rows.columnInt(3), rows.columnInt(4))});
   }
   return collections;
 }

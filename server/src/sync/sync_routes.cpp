@@ -25,7 +25,7 @@ void registerSyncRoutes(ApiRoutes &api) {
   api.get("/sync", Access::SignedIn, [&context](ApiRequest &request) -> Reply {
     const auto since = parseCursor(request.query("since").value_or("0"));
     if (!since) return fieldError("since", "integer", nlohmann::json::array(), "must be a revision");
-    auto answer = context.database.use([&](Database &db) { return assembleSync(db, request.me().userId, *since); });
+    auto answer = context.database.read([&](Database &db) { return assembleSync(db, request.me().userId, *since); });
     if (answer.error) return *answer.error;
     return Reply::serialized(std::move(answer.body));
   });

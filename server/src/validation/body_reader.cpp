@@ -35,6 +35,11 @@ std::optional<std::string> BodyReader::text(std::string_view name, std::size_t m
     return std::nullopt;
   }
   std::string result = trimmed(value->get_ref<const std::string &>());
+  // PostgreSQL's texts cannot hold U+0000; no name or label needs it on either backend.
+  if (result.find('\0') != std::string::npos) {
+    fail(name, "string", json::array(), "must not contain the character U+0000");
+    return std::nullopt;
+  }
   const std::size_t length = codePointCount(result);
   if (length < minLength) {
     fail(name, minLength == 1 ? "required" : "min", minLength == 1 ? json::array() : json::array({minLength}),

@@ -30,7 +30,7 @@ void registerCollectionRoutes(ApiRoutes &api) {
   ServerContext &context = api.context();
 
   api.get("/collections", Access::SignedIn, [&context](ApiRequest &request) -> Reply {
-    return context.database.use([&](Database &db) {
+    return context.database.read([&](Database &db) {
       json collections = json::array();
       for (const auto &id : collectionIdsOf(db, request.me().userId)) {
         collections.push_back(collectionJson(db, id, request.me().userId));
@@ -59,7 +59,7 @@ void registerCollectionRoutes(ApiRoutes &api) {
   });
 
   api.get("/collections/{id}", Access::SignedIn, [&context](ApiRequest &request) -> Reply {
-    return context.database.use([&](Database &db) -> Reply {
+    return context.database.read([&](Database &db) -> Reply {
       const std::string id = request.pathParam(1);
       if (!isLowercaseUuid(id) || !findMembership(db, id, request.me().userId)) return vaultNotFound();
       return collectionJson(db, id, request.me().userId);

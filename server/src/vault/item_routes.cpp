@@ -94,7 +94,7 @@ void registerCreateAndRead(ApiRoutes &api, ServerContext &context) {
   });
 
   api.get("/items/{id}", Access::SignedIn, [&context](ApiRequest &request) -> Reply {
-    return context.database.use([&](Database &db) -> Reply {
+    return context.database.read([&](Database &db) -> Reply {
       auto access = accessItem(db, request.pathParam(1), request.me().userId, false);
       if (access.refusal) return *access.refusal;
       return access.item.resource;

@@ -17,7 +17,7 @@ RevisionState revisionState(Database &db) {
 }
 
 void raiseHorizon(Database &db, std::int64_t revision) {
-  db.prepare("UPDATE revision_state SET horizon = max(horizon, ?) WHERE id = 1").bind(1, revision).run();
+  db.prepare("UPDATE revision_state SET horizon = ?1 WHERE id = 1 AND horizon < ?1").bind(1, revision).run();
 }
 
 } // namespace coffermaster::server

@@ -6,6 +6,7 @@
 #include "auth/server_secret.h"
 #include "sharing/member_store.h"
 #include "storage/database.h"
+#include "test_database.h"
 #include "util/time_text.h"
 #include "vault/revisions.h"
 
@@ -22,7 +23,7 @@ std::string seedAccount(const std::filesystem::path &dataDir, const TestIdentity
   BodyReader reader(body, errors);
   const auto bundle = readAccountBundle(reader);
   if (!bundle) throw std::runtime_error("the test bundle is not valid");
-  auto db = Database::open(dataDir / "coffermaster.sqlite3");
+  auto db = openTestDatabase(dataDir);
   Transaction tx(db);
   const auto created = createAccount(db, *secret, *bundle, identity.email, "user", nowMillis());
   if (created.error) throw std::runtime_error(created.error->code);
@@ -32,7 +33,7 @@ std::string seedAccount(const std::filesystem::path &dataDir, const TestIdentity
 
 void seedMembership(const std::filesystem::path &dataDir, const std::string &collectionId, const std::string &userId,
                     const std::string &role, const nlohmann::json &wrappedKey) {
-  auto db = Database::open(dataDir / "coffermaster.sqlite3");
+  auto db = openTestDatabase(dataDir);
   Transaction tx(db);
   const std::int64_t revision = nextRevision(db);
   db.prepare("INSERT INTO memberships(collection_id, user_id, role, status, active_since, created_at) "
@@ -56,7 +57,7 @@ void seedMembership(const std::filesystem::path &dataDir, const std::string &col
 
 void seedPendingMembership(const std::filesystem::path &dataDir, const std::string &collectionId,
                            const std::string &userId, const std::string &role) {
-  auto db = Database::open(dataDir / "coffermaster.sqlite3");
+  auto db = openTestDatabase(dataDir);
   Transaction tx(db);
   addPendingMember(db, collectionId, userId, role, {nextRevision(db), nowMillis()});
   tx.commit();

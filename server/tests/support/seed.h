@@ -1,7 +1,7 @@
 #pragma once
 // Puts what the API of this release cannot create yet (a second account, a shared membership)
 // straight into a test server's database, through the server's own storage code. The server
-// keeps running: SQLite's locking makes the two writers safe.
+// keeps running: the database's locking makes the two writers safe.
 
 #include <filesystem>
 #include <string>

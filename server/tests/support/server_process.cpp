@@ -1,16 +1,25 @@
 #include "server_process.h"
 
+#include <algorithm>
 #include <csignal>
 #include <regex>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "test_database.h"
+
 namespace coffermaster::testing {
 
-ServerProcess::ServerProcess(const std::vector<std::string> &extraArgs) {
+ServerProcess::ServerProcess(const std::vector<std::string> &extraArgs, bool folderDatabase) {
   std::vector<std::string> args{COFFERMASTER_SERVER_BINARY, "serve", "--listen", "127.0.0.1:0"};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  // On the PostgreSQL run the data folder's database stands in for its SQLite file.
+  const auto data = std::find(extraArgs.begin(), extraArgs.end(), "--data");
+  const bool databaseGiven = std::find(extraArgs.begin(), extraArgs.end(), "--database") != extraArgs.end();
+  if (folderDatabase && data != extraArgs.end() && data + 1 != extraArgs.end() && !databaseGiven) {
+    for (auto &arg : databaseArguments(*(data + 1))) args.push_back(std::move(arg));
+  }
   std::vector<char *> argv;
   for (auto &arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

@@ -17,8 +17,10 @@ namespace coffermaster::testing {
 class ServerProcess {
 public:
   /// Starts `coffermaster-server serve --listen 127.0.0.1:0 <extraArgs>` and waits until it
-  /// listens; throws with the server's output when it does not.
-  explicit ServerProcess(const std::vector<std::string> &extraArgs);
+  /// listens; throws with the server's output when it does not. On the suites' PostgreSQL run, a
+  /// server given `--data` keeps its data in that folder's database (see test_database.h) unless
+  /// `--database` is given or `folderDatabase` is false (then it stays on SQLite).
+  explicit ServerProcess(const std::vector<std::string> &extraArgs, bool folderDatabase = true);
   ~ServerProcess();
   ServerProcess(const ServerProcess &) = delete;
   ServerProcess &operator=(const ServerProcess &) = delete;

@@ -1,6 +1,6 @@
 // The real coffermaster-server on a free loopback port with a throw-away data folder.
-import { spawn, type ChildProcess } from 'node:child_process'
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs'
+import { execFileSync, spawn, type ChildProcess } from 'node:child_process'
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { pageRoot, serverBinary } from './paths'
@@ -26,6 +26,22 @@ export function startFastServer(config: Record<string, unknown> = {}): Promise<R
   return startServer({ config: { kdf_defaults: FAST_KDF, ...config } })
 }
 
+let databaseCount = 0
+
+/**
+ * The arguments that put a server's data into a database of its own in the PostgreSQL cluster that
+ * COFFERMASTER_E2E_POSTGRES names (the state file of tools/postgres-cluster.sh); none otherwise.
+ */
+function databaseArgs(): string[] {
+  const state = process.env.COFFERMASTER_E2E_POSTGRES
+  if (!state) return []
+  const [socket, user] = readFileSync(state, 'utf8').split('\n')
+  const url = (database: string) => `postgresql:///${database}?host=${socket}&user=${user}`
+  const name = `e2e_${process.pid}_${++databaseCount}`
+  execFileSync('psql', [url('postgres'), '-qc', `CREATE DATABASE ${name} STRATEGY = FILE_COPY`])
+  return ['--database', url(name)]
+}
+
 export async function startServer(options: ServerOptions | string[] = {}): Promise<RunningServer> {
   const { config, extraArgs: givenArgs = [] } = Array.isArray(options) ? { extraArgs: options } : options
   const extraArgs = [...givenArgs]
@@ -40,7 +56,17 @@ export async function startServer(options: ServerOptions | string[] = {}): Promi
   }
   const child = spawn(
     serverBinary,
-    ['serve', '--listen', '127.0.0.1:0', '--data', join(dataDir, 'var'), '--web-root', pageRoot, ...extraArgs],
+    [
+      'serve',
+      '--listen',
+      '127.0.0.1:0',
+      '--data',
+      join(dataDir, 'var'),
+      '--web-root',
+      pageRoot,
+      ...databaseArgs(),
+      ...extraArgs,
+    ],
     { stdio: ['ignore', 'ignore', 'pipe'] },
   )
   let output = ''
