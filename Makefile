@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 PAGE_SOURCES := $(shell find app assets -type f 2>/dev/null) package.json package-lock.json vite.config.ts tsconfig.json
 STAMPS := .stamps
 
-.PHONY: all setup build page native run test bench clean
+.PHONY: all setup build page native run test bench screens clean
 
 all: build
 
@@ -40,6 +40,10 @@ test: build
 
 bench: build
 	tools/bench.sh
+
+# Screenshots of the signed-in screens to look at (test-results/screens/), not a test.
+screens: build
+	npx playwright test -c tests/e2e/screens/playwright.config.ts
 
 clean:
 	rm -rf $(BUILD_DIR) dist $(STAMPS) test-results

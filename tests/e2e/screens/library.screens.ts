@@ -1,0 +1,142 @@
+import { mkdirSync } from 'node:fs'
+import { join } from 'node:path'
+import { test, type Browser, type Page } from '@playwright/test'
+import { createFirstAdministrator } from '../support/pageAccounts'
+import { ADA, BEN, seedLibraryVault, type LibraryVault } from '../support/libraryVault'
+import { repositoryRoot } from '../support/paths'
+import { startFastServer, type RunningServer } from '../support/serverProcess'
+
+// The library's signed-in screens: an empty vault, a vault of 10,000 entries, search, the detail
+// of each entry type, a damaged entry and each collection dialog, in German and English, at the
+// window's usual size and at its smallest.
+const LANGUAGES = [
+  { code: 'de', locale: 'de-DE' },
+  { code: 'en', locale: 'en-US' },
+] as const
+const SIZES = [
+  { width: 1280, height: 820 },
+  { width: 960, height: 600 },
+] as const
+const folder = join(repositoryRoot, 'test-results', 'screens', 'library')
+
+interface Account {
+  email: string
+  password: string
+}
+
+let library: RunningServer
+let empty: RunningServer
+let many: RunningServer
+let vault: LibraryVault
+/** The account the bench's seeding makes (bench/library/seedLibrary.ts). */
+const BENCH_ACCOUNT = { email: 'bench@example.test', password: 'Tresor Bank Sommer Wiese 42' }
+
+test.beforeAll(async () => {
+  mkdirSync(folder, { recursive: true })
+  ;[library, empty, many] = await Promise.all([startFastServer(), startFastServer(), startFastServer()])
+  vault = await seedLibraryVault(library)
+  await createFirstAdministrator(empty.baseUrl, { name: 'Erika Mustermann', email: 'erika@example.org', password: 'Erikas langes Masterpasswort' })
+  // Loaded once pageAccounts has taught Node to load the page's libsodium build.
+  const { seedLibraryVault: seedManyEntries } = await import('../../../bench/library/seedLibrary')
+  await seedManyEntries(many.baseUrl, 10_000)
+})
+test.afterAll(async () => {
+  await Promise.all([library, empty, many].map((server) => server?.stop()))
+})
+
+async function openPage(browser: Browser, server: RunningServer, account: Account, language: (typeof LANGUAGES)[number]) {
+  const context = await browser.newContext({ locale: language.locale, viewport: SIZES[0] })
+  // The device's language choice, still to be sent to the account, wins over the account's.
+  await context.addInitScript((code) => {
+    localStorage.setItem('cm.locale.v1', code)
+    localStorage.setItem('cm.prefs.pending.v1', JSON.stringify({ language: code }))
+  }, language.code)
+  const page = await context.newPage()
+  page.setDefaultTimeout(120_000)
+  await page.goto(`${server.baseUrl}/anmelden`)
+  await page.locator('input[autocomplete=username]').fill(account.email)
+  await page.locator('input[autocomplete=current-password]').fill(account.password)
+  await page.keyboard.press('Enter')
+  await page.waitForURL(/\/alle/, { timeout: 300_000 })
+  await page.locator('.entry-list, .empty-state').first().waitFor()
+  return page
+}
+
+async function shoot(page: Page, language: string, name: string): Promise<void> {
+  for (const size of SIZES) {
+    await page.setViewportSize(size)
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))))
+    await page.screenshot({ path: join(folder, `${name}-${language}-${size.width}x${size.height}.png`) })
+  }
+  await page.setViewportSize(SIZES[0])
+}
+
+for (const language of LANGUAGES) {
+  test(`library screens in ${language.code}`, async ({ browser }) => {
+    const emptyPage = await openPage(browser, empty, { email: 'erika@example.org', password: 'Erikas langes Masterpasswort' }, language)
+    await shoot(emptyPage, language.code, 'empty-vault')
+    await emptyPage.context().close()
+
+    const manyPage = await openPage(browser, many, BENCH_ACCOUNT, language)
+    await manyPage.locator('[role=option]').first().waitFor()
+    await shoot(manyPage, language.code, '10000-entries')
+    await manyPage.context().close()
+
+    const page = await openPage(browser, library, ADA, language)
+    const open = async (id: string) => {
+      await page.locator(`[role=option][data-entry-id="${id}"]`).click()
+      await page.locator('.entry-detail, .damaged-entry, [data-testid=damaged-entry]').first().waitFor()
+    }
+    await open(vault.ids.github)
+    await shoot(page, language.code, 'detail-password')
+    await open(vault.ids.recipe)
+    await shoot(page, language.code, 'detail-note')
+    await page.locator(`[role=option][data-entry-id="${vault.ids.damaged}"]`).click()
+    await shoot(page, language.code, 'detail-damaged')
+
+    await page.getByRole('searchbox').fill('#arbeit')
+    await page.waitForURL(/\/suche/)
+    await shoot(page, language.code, 'search-tag')
+    await page.getByRole('searchbox').fill('git')
+    await shoot(page, language.code, 'search-word')
+    await page.getByRole('searchbox').fill('')
+
+    // Each entry of the shared collection's menu that opens a dialog; Escape closes it again.
+    const menuButton = page.locator(`nav [data-collection-menu]`).first()
+    await page.locator('nav').getByRole('link').filter({ hasText: 'Team' }).hover()
+    await menuButton.click()
+    const count = await page.getByRole('menuitem').count()
+    await page.keyboard.press('Escape')
+    for (let index = 0; index < count; index++) {
+      await page.locator('nav').getByRole('link').filter({ hasText: 'Team' }).hover()
+      await page.locator('nav').locator('li').filter({ hasText: 'Team' }).locator('[data-collection-menu]').click()
+      const item = page.getByRole('menuitem').nth(index)
+      const label = ((await item.textContent()) ?? `item-${index}`).trim().toLowerCase().replace(/[^a-z0-9]+/g, '-')
+      if (await item.isDisabled()) {
+        await page.keyboard.press('Escape')
+        continue
+      }
+      await item.click()
+      const dialog = page.getByRole('dialog')
+      // Sharing has a dialog of its own elsewhere; every other item opens the collection dialog.
+      if (await dialog.waitFor({ timeout: 5_000 }).then(() => true, () => false)) {
+        await shoot(page, language.code, `collection-dialog-${index}-${label}`)
+        await page.keyboard.press('Escape')
+        await dialog.waitFor({ state: 'hidden' })
+      }
+    }
+    // The new-collection dialog from the sidebar's button.
+    await page.locator('nav').getByRole('button').filter({ hasText: /collection/i }).last().click()
+    await page.getByRole('dialog').waitFor()
+    await shoot(page, language.code, 'collection-dialog-new')
+    await page.context().close()
+
+    // Leaving, as the member Ben, whose menu holds nothing else.
+    const member = await openPage(browser, library, BEN, language)
+    await member.locator('nav').locator('li').filter({ hasText: 'Team' }).locator('[data-collection-menu]').click()
+    await member.getByRole('menuitem').first().click()
+    await member.getByRole('dialog').waitFor()
+    await shoot(member, language.code, 'collection-dialog-leave')
+    await member.context().close()
+  })
+}
