@@ -21,7 +21,7 @@ std::optional<std::string> href(const std::string &input) {
 }
 
 nlohmann::json loadFixture() {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / "url_reference.json";
+  const auto path = std::filesystem::path(COFFERMASTER_SHELL_TESTS_DIR) / "fixtures" / "url_reference.json";
   std::ifstream file(path);
   return nlohmann::json::parse(file, nullptr, /*allow_exceptions=*/false);
 }
