@@ -6,6 +6,7 @@
 #include "raw_connection.h"
 #include "storage/database.h"
 #include "suite_server.h"
+#include "test_database.h"
 #include "vault_crypto.h"
 
 namespace coffermaster::server {
@@ -232,7 +233,7 @@ TEST(Sessions, EndAtTheirMaximumAgeHoweverBusy) {
   const std::string token = created.body["token"];
   ASSERT_EQ(server.api.get("/account", token).status, 200);
   {
-    auto db = Database::open(server.data() / "coffermaster.sqlite3");
+    auto db = openTestDatabase(server.data());
     db.prepare("UPDATE sessions SET created_at = created_at - ?").bind(1, 7 * kDayMillis).run();
   }
   EXPECT_EQ(server.api.get("/account", token).code(), "unauthenticated");

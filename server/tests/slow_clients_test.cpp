@@ -42,15 +42,17 @@ int awaitClosed(std::vector<std::unique_ptr<RawConnection>> &connections, int ex
   return count;
 }
 
-/// Sends each connection one more header line every fifth of a second, well within the idle
-/// timeout: connections that never go quiet and never finish their request.
+/// Starts each connection's request, then sends each one more header line every fifth of a
+/// second, well within the idle timeout: connections that never go quiet and never finish their
+/// request.
 class Trickle {
 public:
   explicit Trickle(std::vector<std::unique_ptr<RawConnection>> &connections)
       : m_thread([this, &connections] {
+          for (auto &connection : connections) connection->send("GET /api/v1/meta HTTP/1.1\r\n");
           while (m_running) {
-            for (auto &connection : connections) connection->send("X-Slow: 1\r\n");
             std::this_thread::sleep_for(200ms);
+            for (auto &connection : connections) connection->send("X-Slow: 1\r\n");
           }
         }) {}
   ~Trickle() {
@@ -63,12 +65,11 @@ private:
   std::thread m_thread;
 };
 
-std::vector<std::unique_ptr<RawConnection>> startRequests(const std::function<std::string(int)> &source, int port) {
+/// Opens the connections without sending a byte: on a busy machine accepting them all can take
+/// seconds, and a request begun on the first ones meanwhile would end at the idle timeout.
+std::vector<std::unique_ptr<RawConnection>> openConnections(const std::function<std::string(int)> &source, int port) {
   std::vector<std::unique_ptr<RawConnection>> connections;
-  for (int i = 0; i < kSlowClients; ++i) {
-    connections.push_back(std::make_unique<RawConnection>(source(i), port));
-    connections.back()->send("GET /api/v1/meta HTTP/1.1\r\n");
-  }
+  for (int i = 0; i < kSlowClients; ++i) connections.push_back(std::make_unique<RawConnection>(source(i), port));
   return connections;
 }
 
@@ -79,7 +80,7 @@ RawAnswer metaFrom(const std::string &address, int port) {
 
 TEST(SlowClients, TricklingHeadersAreCutOffAtTheDeadlineAndOthersAreServed) {
   SuiteServer server(json{{"connection_limits", {{"header_seconds", 1}}}});
-  auto slow = startRequests(sourceAddress, server.process.port());
+  auto slow = openConnections(sourceAddress, server.process.port());
   Trickle trickle(slow);
 
   const RawAnswer answer = metaFrom("127.0.0.2", server.process.port());
@@ -90,7 +91,7 @@ TEST(SlowClients, TricklingHeadersAreCutOffAtTheDeadlineAndOthersAreServed) {
 TEST(SlowClients, OneAddressGetsOnlyItsShareOfConnections) {
   // Deadlines far away: only the cap per address can keep threads free here.
   SuiteServer server(json{{"connection_limits", {{"per_address", 4}, {"header_seconds", 600}}}});
-  auto slow = startRequests([](int) { return std::string("127.0.0.3"); }, server.process.port());
+  auto slow = openConnections([](int) { return std::string("127.0.0.3"); }, server.process.port());
   Trickle trickle(slow);
   EXPECT_EQ(awaitClosed(slow, kSlowClients - 4, 60s), kSlowClients - 4);
 
