@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 PAGE_SOURCES := $(shell find app assets -type f 2>/dev/null) package.json package-lock.json vite.config.ts tsconfig.json
 STAMPS := .stamps
 
-.PHONY: all setup build page native run test bench screens clean
+.PHONY: all setup build page native run test bench screens fuzz clean
 
 all: build
 
@@ -45,5 +45,10 @@ bench: build
 screens: build
 	npx playwright test -c tests/e2e/screens/playwright.config.ts
 
+# Not part of `make test`: each parser's fuzzer for a fixed time (FUZZ_SECONDS, default 60).
+# The fuzzing build needs the page only because the shell's build files look for it.
+fuzz: setup page
+	tools/fuzz.sh
+
 clean:
-	rm -rf $(BUILD_DIR) dist $(STAMPS) test-results
+	rm -rf $(BUILD_DIR) build-fuzz dist $(STAMPS) test-results

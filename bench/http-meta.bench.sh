@@ -8,7 +8,9 @@ server=${COFFERMASTER_SERVER_BIN:-build/coffermaster-server}
 work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-"$server" serve --listen 127.0.0.1:0 --data "$work/var" 2>"$work/server.log" &
+# All of wrk's connections come from one address: allow them all (the default is 16).
+echo '{"connection_limits": {"per_address": 64}}' >"$work/config.json"
+"$server" serve --listen 127.0.0.1:0 --data "$work/var" --config "$work/config.json" 2>"$work/server.log" &
 pid=$!
 for _ in $(seq 100); do
   port=$(sed -n 's/.*listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.log")

@@ -21,7 +21,9 @@ email=$(field email)
 auth_hash=$(field auth_hash)
 collection=$(field collection_id)
 
-"$server" serve --listen 127.0.0.1:0 --data "$work/var" 2>"$work/server.log" &
+# Load generators open all their connections from one address: allow them (the default is 16).
+echo '{"connection_limits": {"per_address": 64}}' >"$work/config.json"
+"$server" serve --listen 127.0.0.1:0 --data "$work/var" --config "$work/config.json" 2>"$work/server.log" &
 pid=$!
 port=""
 for _ in $(seq 100); do

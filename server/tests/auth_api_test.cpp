@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "api_client.h"
+#include "app/server_config.h"
+#include "raw_connection.h"
+#include "storage/database.h"
 #include "suite_server.h"
+#include "test_database.h"
 #include "vault_crypto.h"
 
 namespace coffermaster::server {
@@ -146,18 +150,93 @@ TEST_F(AuthApi, OldClientsAreToldToUpdateOnAnyEndpoint) {
   EXPECT_EQ(s_api->send("GET", "/meta", nullptr, {}, current).status, 200);
 }
 
-TEST(AuthRateLimit, SignInAttemptsBeyondTheLimitWaitWithRetryAfter) {
-  SuiteServer server(json{{"rate_limit", {{"window_seconds", 600}, {"per_address", 100}, {"per_email", 3}}}});
-  ApiClient &api = server.api;
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(api.post("/auth/prelogin", {{"email", "eve@example.test"}}).status, 200);
-  const auto limited = api.post("/auth/login", {{"email", "eve@example.test"}, {"auth_hash", toBase64Url(randomBytes(32))}});
-  ASSERT_EQ(limited.status, 429) << limited;
-  EXPECT_EQ(limited.code(), "rate_limited");
-  const int retryAfter = std::stoi(limited.headers.find("Retry-After")->second);
-  EXPECT_GT(retryAfter, 0);
-  EXPECT_EQ(limited.body["error"]["details"]["retry_after"], retryAfter);
-  // Another address is not held up by eve's attempts.
-  EXPECT_EQ(api.post("/auth/prelogin", {{"email", "frank@example.test"}}).status, 200);
+class AuthRateLimit : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_server = std::make_unique<SuiteServer>(
+        json{{"rate_limit", {{"window_seconds", 600}, {"per_address", 1000}, {"per_email", 3}}}});
+    m_owner = std::make_unique<TestIdentity>(TestIdentity::create("Olga", "olga@example.test", "owner password"));
+    ASSERT_EQ(api().post("/setup", m_owner->setupBundle()).status, 201);
+  }
+
+  ApiClient &api() { return m_server->api; }
+  /// POST from another client address (loopback is all of 127.0.0.0/8).
+  RawAnswer postFrom(const std::string &address, const std::string &path, const json &body) {
+    RawConnection connection(address, m_server->process.port());
+    return connection.exchange(httpRequest("POST", "/api/v1" + path, body.dump()));
+  }
+  json loginBody(const std::string &email, const std::string &hash) {
+    return {{"email", email}, {"auth_hash", hash}, {"device_name", "Test"}};
+  }
+
+  std::unique_ptr<SuiteServer> m_server;
+  std::unique_ptr<TestIdentity> m_owner;
+};
+
+TEST_F(AuthRateLimit, NobodyElseCanLockTheOwnerOut) {
+  const std::string wrong = toBase64Url(randomBytes(32));
+  for (const char *spelling : {"olga@example.test", " OLGA@Example.test ", "Olga@example.test"}) {
+    for (int i = 0; i < 10; ++i) {
+      postFrom("127.0.0.5", "/auth/prelogin", {{"email", spelling}});
+      postFrom("127.0.0.5", "/auth/login", {{"email", spelling}, {"auth_hash", "malformed"}});
+      postFrom("127.0.0.6", "/auth/login", loginBody(spelling, wrong));
+      postFrom("127.0.0.6", "/auth/recovery/start", {{"email", spelling}, {"recovery_auth_hash", wrong}});
+    }
+  }
+  EXPECT_EQ(postFrom("127.0.0.6", "/auth/login", loginBody("olga@example.test", wrong)).status, 429);
+
+  const auto owner = api().post("/auth/login", loginBody("olga@example.test", m_owner->authHash()));
+  EXPECT_EQ(owner.status, 200) << owner;
+  const auto recovery = api().post("/auth/recovery/start", {{"email", "olga@example.test"},
+                                                           {"recovery_auth_hash", m_owner->recoveryAuthHash()}});
+  EXPECT_EQ(recovery.status, 200) << recovery;
+}
+
+TEST_F(AuthRateLimit, GuessingFromOneClientIsStoppedAndToldWhenToRetry) {
+  const std::string wrong = toBase64Url(randomBytes(32));
+  // Known and unknown addresses are limited alike, so the limit tells nothing about accounts.
+  for (const std::string email : {"olga@example.test", "nobody@example.test"}) {
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(api().post("/auth/login", loginBody(email, wrong)).code(), "invalid_credentials");
+    const auto limited = api().post("/auth/login", loginBody(email, m_owner->authHash()));
+    ASSERT_EQ(limited.status, 429) << email << ' ' << limited;
+    EXPECT_EQ(limited.code(), "rate_limited");
+    const int retryAfter = std::stoi(limited.headers.find("Retry-After")->second);
+    EXPECT_GT(retryAfter, 0);
+    EXPECT_EQ(limited.body["error"]["details"]["retry_after"], retryAfter);
+    // Looking up the salt is not a guess and stays open.
+    EXPECT_EQ(api().post("/auth/prelogin", {{"email", email}}).status, 200);
+  }
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(api().post("/auth/recovery/start", {{"email", "olga@example.test"}, {"recovery_auth_hash", wrong}}).status,
+              401);
+  }
+  EXPECT_EQ(api().post("/auth/recovery/start", {{"email", "olga@example.test"},
+                                               {"recovery_auth_hash", m_owner->recoveryAuthHash()}})
+                .status,
+            429);
+}
+
+TEST(AuthRateLimitPerAddress, EveryRequestOfAnAddressCounts) {
+  SuiteServer server(json{{"rate_limit", {{"window_seconds", 600}, {"per_address", 3}, {"per_email", 100}}}});
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(server.api.post("/auth/login", {{"email", "eve@example.test"}}).status, 422);
+  EXPECT_EQ(server.api.post("/auth/login", {{"email", "eve@example.test"}}).status, 429);
+  // Another client address is not held up by eve's requests.
+  RawConnection other("127.0.0.7", server.process.port());
+  EXPECT_EQ(other.exchange(httpRequest("POST", "/api/v1/auth/login", R"({"email": "frank@example.test"})")).status, 422);
+}
+
+TEST(Sessions, EndAtTheirMaximumAgeHoweverBusy) {
+  SuiteServer server(json{{"session_max_days", 7}});
+  TestIdentity owner = TestIdentity::create("Mia", "mia@example.test", "mia password");
+  const auto created = server.api.post("/setup", owner.setupBundle());
+  ASSERT_EQ(created.status, 201) << created;
+  const std::string token = created.body["token"];
+  ASSERT_EQ(server.api.get("/account", token).status, 200);
+  {
+    auto db = openTestDatabase(server.data());
+    db.prepare("UPDATE sessions SET created_at = created_at - ?").bind(1, 7 * kDayMillis).run();
+  }
+  EXPECT_EQ(server.api.get("/account", token).code(), "unauthenticated");
 }
 
 } // namespace

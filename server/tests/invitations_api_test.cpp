@@ -2,6 +2,9 @@
 // lands in the outbox, the person joins by link or by code, and an owner grants the key.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "outbox.h"
 #include "sharing_fixture.h"
 #include "storage/database.h"
@@ -45,7 +48,8 @@ TEST_F(InvitationsApi, InvitedPersonJoinsByTheMailedLinkAndIsGrantedTheKey) {
   ASSERT_EQ(mails.size(), 1u);
   const std::string token = invitationTokenIn(mails[0]);
   ASSERT_EQ(token.size(), 43u) << mails[0];
-  EXPECT_NE(mails[0].find("http://127.0.0.1:8787/einladung/" + token), std::string::npos) << mails[0];
+  // Without a configured public address, links lead where the server listens.
+  EXPECT_NE(mails[0].find(s_server->process.baseUrl() + "/einladung/" + token), std::string::npos) << mails[0];
   EXPECT_NE(mails[0].find("coffermaster://einladung/" + token), std::string::npos) << mails[0];
 
   const auto preview = api().get("/invitations/" + token);
@@ -152,6 +156,96 @@ TEST_F(InvitationsApi, CodeByMailStandsInForTheLinkWithoutTellingWhoIsInvited) {
   const std::string wrong = last == "000000" ? "111111" : "000000";
   for (int attempt = 0; attempt < 5; ++attempt) EXPECT_EQ(verify(wrong).code(), "invitation_code_invalid");
   EXPECT_EQ(verify(last).code(), "invitation_code_invalid");
+}
+
+TEST_F(InvitationsApi, InvitationsLoseTheirUseWithTheInvitersRight) {
+  struct Case {
+    const char *what;
+    std::function<void(const SharedCollection &)> loseRight;
+  };
+  const std::vector<Case> cases{
+      {"inviter demoted",
+       [](const SharedCollection &team) {
+         ASSERT_EQ(api().patch("/collections/" + team.id + "/members/" + bob().id, {{"role", "editor"}}, alice().token).status,
+                   200);
+       }},
+      {"inviter removed",
+       [](const SharedCollection &team) {
+         ASSERT_EQ(api().del("/collections/" + team.id + "/members/" + bob().id, alice().token).status, 204);
+       }},
+      {"inviter left",
+       [](const SharedCollection &team) {
+         ASSERT_EQ(api().del("/collections/" + team.id + "/members/" + bob().id, bob().token).status, 204);
+       }},
+      {"collection deleted",
+       [](const SharedCollection &team) { ASSERT_EQ(api().del("/collections/" + team.id, alice().token).status, 204); }},
+  };
+  int round = 0;
+  for (const auto &[what, loseRight] : cases) {
+    SCOPED_TRACE(what);
+    const std::string email = "kim" + std::to_string(++round) + "@example.test";
+    const auto team = createShared(alice(), "Lost right");
+    ASSERT_EQ(addMember(team, alice(), bob(), "owner").status, 201);
+    const auto kept = createShared(alice(), "Kept right");
+    ASSERT_EQ(invite(team, email, bob()).status, 201);
+    const std::string lostToken = lastToken(email);
+    ASSERT_EQ(invite(kept, email, alice()).status, 201);
+    const std::string keptToken = lastToken(email);
+
+    loseRight(team);
+    EXPECT_EQ(api().get("/invitations/" + lostToken).code(), "invitation_not_found");
+    const auto kim = TestIdentity::create("Kim", email, "kim password");
+    EXPECT_EQ(api().post("/invitations/" + lostToken + "/accept", acceptBody(kim)).code(), "invitation_not_found");
+    const auto listed = api().get("/collections/" + team.id + "/invitations", alice().token);
+    EXPECT_TRUE(listed.status == 404 || listed.body["invitations"].empty()) << listed;
+
+    // The invitation made by someone who still holds the right is untouched, and joins only
+    // that collection: no grant waits for the other.
+    const auto accepted = api().post("/invitations/" + keptToken + "/accept", acceptBody(kim));
+    ASSERT_EQ(accepted.status, 201) << accepted;
+    const std::string kimId = accepted.body["account"]["id"];
+    for (const auto &pending : sync(alice(), 0)["pending_grants"]) {
+      EXPECT_FALSE(pending["user_id"] == kimId && pending["collection_id"] == team.id) << pending;
+    }
+    EXPECT_EQ(collection(team.id, Person{kim, kimId, accepted.body["token"]})["error"]["code"], "not_found");
+    EXPECT_EQ(collection(kept.id, Person{kim, kimId, accepted.body["token"]})["my_status"], "pending");
+  }
+}
+
+TEST_F(InvitationsApi, WrongCodesAreCountedPerInvitationAcrossCodes) {
+  const auto team = createShared(alice(), "Guessing");
+  ASSERT_EQ(invite(team, "lou@example.test", alice()).status, 201);
+  const auto requestCode = [](std::size_t mailsBefore) {
+    EXPECT_EQ(api().post("/invitation-codes", {{"email", "lou@example.test"}}).status, 202);
+    return invitationCodeIn(awaitMailsTo(s_server->data(), "lou@example.test", mailsBefore + 1).back());
+  };
+  const auto verify = [](const std::string &candidate) {
+    return api().post("/invitation-codes/verify", {{"email", "lou@example.test"}, {"code", candidate}});
+  };
+  const auto wrongFor = [](const std::string &code) { return code == "000000" ? std::string("111111") : "000000"; };
+
+  // The first code dies after five wrong tries; the second takes three more, which is the
+  // invitation's last: its right digits no longer help.
+  const std::string first = requestCode(1);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(verify(wrongFor(first)).code(), "invitation_code_invalid");
+  const std::string second = requestCode(2);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(verify(wrongFor(second)).code(), "invitation_code_invalid");
+  EXPECT_EQ(verify(second).code(), "invitation_code_invalid");
+
+  // No further code is mailed for it, and the answer looks the same as for an address without one.
+  const auto exhausted = api().post("/invitation-codes", {{"email", "lou@example.test"}});
+  const auto unknown = api().post("/invitation-codes", {{"email", "nobody-else@example.test"}});
+  EXPECT_EQ(exhausted.status, unknown.status);
+  EXPECT_EQ(exhausted.body, unknown.body);
+  ASSERT_EQ(invite(team, "max@example.test", alice()).status, 201);
+  ASSERT_EQ(api().post("/invitation-codes", {{"email", "max@example.test"}}).status, 202);
+  awaitMailsTo(s_server->data(), "max@example.test", 2); // the invitation and, queued after lou's request, the code
+  EXPECT_EQ(mailsTo(s_server->data(), "lou@example.test").size(), 3u);
+
+  // The mailed link still works, and a new invitation from the owner brings codes back.
+  ASSERT_EQ(invite(team, "lou@example.test", alice()).status, 201);
+  const std::string fresh = requestCode(4);
+  EXPECT_EQ(verify(fresh).status, 200);
 }
 
 TEST(InvitationCodes, RequestsAndChecksAreRateLimitedPerAddress) {

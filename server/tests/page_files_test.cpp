@@ -22,6 +22,10 @@ protected:
     writeFile(m_dir.path() / "page/assets/index-abc.js", "js");
     writeFile(m_dir.path() / "secret.txt", "outside");
     fs::create_symlink(m_dir.path() / "secret.txt", m_dir.path() / "page/link.txt");
+    writeFile(m_dir.path() / "page/.env", "SMTP_PASSWORD=x");
+    writeFile(m_dir.path() / "page/.git/config", "[remote]");
+    writeFile(m_dir.path() / "page/assets/.cache.js", "cached");
+    fs::create_symlink(m_dir.path() / "page/.env", m_dir.path() / "page/assets/env.txt");
     auto page = PageFiles::open(m_dir.path() / "page");
     ASSERT_TRUE(page);
     m_page.emplace(std::move(*page));
@@ -42,7 +46,8 @@ TEST_F(PageFilesTest, ServesFilesWithTheirTypeAndMarksFingerprintedAssets) {
 
 TEST_F(PageFilesTest, AnswersIndexForEverythingThatIsNotAFileBelowTheRoot) {
   for (const char *path : {"/", "/alle", "/einladung/abc", "/assets", "/assets/missing.js", "/../secret.txt",
-                           "/assets/../../secret.txt", "/link.txt", "//etc/passwd"}) {
+                           "/assets/../../secret.txt", "/link.txt", "//etc/passwd", "/.env", "/.git/config",
+                           "/assets/.cache.js", "/assets/env.txt", "/assets/../.env", "/./.env"}) {
     const auto file = m_page->resolve(path);
     EXPECT_EQ(file.path, index()) << path;
     EXPECT_FALSE(file.immutable) << path;

@@ -42,14 +42,38 @@ TEST(ClientPolicy, RefusesOnlyKnownOldClients) {
 
 TEST(RateLimiter, LimitsPerAddressAndPerEmailAndForgetsAfterTheWindow) {
   RateLimiter limiter(RateLimitPolicy{10, 3, 2});
-  EXPECT_FALSE(limiter.attempt("signin", "10.0.0.1", "a@x.y", 0));
-  EXPECT_FALSE(limiter.attempt("signin", "10.0.0.2", "a@x.y", 1000));
-  EXPECT_EQ(limiter.attempt("signin", "10.0.0.3", "a@x.y", 2000), 8); // the e-mail's window is full
-  EXPECT_FALSE(limiter.attempt("recovery", "10.0.0.3", "a@x.y", 2000)); // another family counts apart
-  EXPECT_FALSE(limiter.attempt("signin", "10.0.0.1", "b@x.y", 3000));
-  EXPECT_FALSE(limiter.attempt("signin", "10.0.0.1", "c@x.y", 3000));
-  EXPECT_EQ(limiter.attempt("signin", "10.0.0.1", "d@x.y", 3000), 7); // the address's window is full
-  EXPECT_FALSE(limiter.attempt("signin", "10.0.0.3", "a@x.y", 10000));
+  EXPECT_FALSE(limiter.emailAttempt("codes", "a@x.y", 0));
+  EXPECT_FALSE(limiter.emailAttempt("codes", "a@x.y", 1000));
+  EXPECT_EQ(limiter.emailAttempt("codes", "a@x.y", 2000), 8); // the e-mail's window is full
+  EXPECT_FALSE(limiter.emailAttempt("other", "a@x.y", 2000));  // another family counts apart
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(limiter.addressAttempt("signin", "10.0.0.1", 3000));
+  EXPECT_EQ(limiter.addressAttempt("signin", "10.0.0.1", 3000), 10); // the address's window is full
+  EXPECT_FALSE(limiter.addressAttempt("signin", "10.0.0.2", 3000));
+  EXPECT_FALSE(limiter.emailAttempt("codes", "a@x.y", 10000));
+}
+
+TEST(RateLimiter, CountsFailuresPerAddressAndClientTogether) {
+  RateLimiter limiter(RateLimitPolicy{10, 100, 2});
+  limiter.recordFailure("signin", "a@x.y", "10.0.0.9", 0);
+  EXPECT_FALSE(limiter.failureWait("signin", "a@x.y", "10.0.0.9", 0));
+  limiter.recordFailure("signin", "a@x.y", "10.0.0.9", 1000);
+  EXPECT_EQ(limiter.failureWait("signin", "a@x.y", "10.0.0.9", 1000), 9);
+  EXPECT_FALSE(limiter.failureWait("signin", "a@x.y", "10.0.0.1", 1000)); // the owner elsewhere
+  EXPECT_FALSE(limiter.failureWait("signin", "b@x.y", "10.0.0.9", 1000));
+  EXPECT_FALSE(limiter.failureWait("signin", "a@x.y", "10.0.0.9", 10000));
+}
+
+TEST(RateLimiter, KeepsABoundedTableUnderAFloodOfAddresses) {
+  RateLimiter limiter(RateLimitPolicy{300, 1, 1}, 1000);
+  for (int i = 0; i < 5000; ++i) limiter.addressAttempt("signin", "fd00::" + std::to_string(i), i);
+  EXPECT_LE(limiter.trackedKeys(), 1000u);
+  // Checking alone tracks nothing, and the most recent addresses are still held to their limit.
+  for (int i = 0; i < 5000; ++i) limiter.failureWait("signin", "a@x.y", "fd01::" + std::to_string(i), 5000);
+  EXPECT_LE(limiter.trackedKeys(), 1000u);
+  EXPECT_TRUE(limiter.addressAttempt("signin", "fd00::4999", 5000));
+  // Idle keys go after one window.
+  limiter.addressAttempt("signin", "10.0.0.1", 400000);
+  EXPECT_EQ(limiter.trackedKeys(), 1u);
 }
 
 TEST(ServerSecret, IsCreatedPrivateOnceAndReadBackTheSame) {

@@ -111,6 +111,15 @@ TEST(CommandLine, PlainHttpBeyondLoopbackNeedsTlsOrAnExplicitFlag) {
   EXPECT_EQ(parse({"serve", "--tls-cert", "c.pem"}).action, CommandLine::Action::Fail);
 }
 
+TEST(PublicUrl, DefaultsToWhereTheServerListens) {
+  EXPECT_EQ(defaultPublicUrl({"127.0.0.1", 8787}, false, "vault"), "http://127.0.0.1:8787");
+  EXPECT_EQ(defaultPublicUrl({"192.168.1.20", 9000}, true, "vault"), "https://192.168.1.20:9000");
+  EXPECT_EQ(defaultPublicUrl({"::1", 9000}, false, "vault"), "http://[::1]:9000");
+  EXPECT_EQ(defaultPublicUrl({"0.0.0.0", 443}, true, "vault.lan"), "https://vault.lan:443");
+  EXPECT_EQ(defaultPublicUrl({"::", 8787}, true, "vault.lan"), "https://vault.lan:8787");
+  EXPECT_EQ(defaultPublicUrl({"0.0.0.0", 8787}, false, ""), "http://0.0.0.0:8787");
+}
+
 TEST(CommandLine, HelpNamesEveryOption) {
   const std::vector<std::string> args{"serve", "--help"};
   EXPECT_EQ(parseCommandLine(args).action, CommandLine::Action::Help);

@@ -13,6 +13,8 @@ TEST(ServerConfig, ReadsEveryMemberAndKeepsDefaultsForTheRest) {
     "max_body_bytes": 2048,
     "kdf_defaults": {"algorithm": "argon2id13", "opslimit": 1, "memlimit": 8388608},
     "session_idle_days": 0.5,
+    "session_max_days": 14,
+    "connection_limits": {"per_address": 4, "header_seconds": 5},
     "restore_window_days": 7,
     "rate_limit": {"per_email": 5},
     "public_url": "https://vault.example/",
@@ -29,6 +31,10 @@ TEST(ServerConfig, ReadsEveryMemberAndKeepsDefaultsForTheRest) {
   EXPECT_EQ(load.config->maxBodyBytes, 2048u);
   EXPECT_EQ(load.config->kdfDefaults.opslimit, 1);
   EXPECT_EQ(load.config->sessionIdleMillis, kDayMillis / 2);
+  EXPECT_EQ(load.config->sessionMaxMillis, 14 * kDayMillis);
+  EXPECT_EQ(load.config->connectionLimits.perAddress, 4);
+  EXPECT_EQ(load.config->connectionLimits.headerSeconds, 5);
+  EXPECT_EQ(load.config->connectionLimits.bodySeconds, 30);
   EXPECT_EQ(load.config->restoreWindowMillis, 7 * kDayMillis);
   EXPECT_EQ(load.config->tombstoneRetentionMillis, 90 * kDayMillis);
   EXPECT_EQ(load.config->rateLimit.perEmail, 5);
@@ -49,7 +55,9 @@ TEST(ServerConfig, DefaultsPrescribeProductionKeyDerivation) {
   EXPECT_EQ(config.kdfDefaults.toJson(),
             (nlohmann::json{{"algorithm", "argon2id13"}, {"opslimit", 3}, {"memlimit", 64 * 1024 * 1024}}));
   EXPECT_EQ(config.sessionIdleMillis, 30 * kDayMillis);
+  EXPECT_EQ(config.sessionMaxMillis, 90 * kDayMillis);
   EXPECT_EQ(config.restoreWindowMillis, 30 * kDayMillis);
+  EXPECT_TRUE(config.publicUrl.empty()); // derived from the listening address at start
 }
 
 TEST(ServerConfig, RefusesIllFormedMembersWithAReason) {
@@ -58,6 +66,8 @@ TEST(ServerConfig, RefusesIllFormedMembersWithAReason) {
                            R"({"release_notes_url": 7})", R"({"kdf_defaults": {"algorithm": "argon2id13", "opslimit": 0, "memlimit": 8388608}})",
                            R"({"session_idle_days": -1})", R"({"restore_window_days": 100})",
                            R"({"rate_limit": {"per_address": 0}})", R"({"public_url": ""})",
+                           R"({"session_max_days": -2})", R"({"connection_limits": {"header_seconds": 0}})",
+                           R"({"connection_limits": []})",
                            R"({"mail": {"smtp": {"url": "http://mail.example"}}})", R"({"mail": {"from": "a\r\nBcc: b"}})",
                            R"({"mail": {"smtp": {"url": "smtps://mail.example", "ca_file": 5}}})",
                            R"({"database": "/var/lib/coffermaster.sqlite3"})", R"({"database": 5})",

@@ -3,12 +3,40 @@
 
 #include "util/base64url.h"
 #include "validation/body_reader.h"
+#include "validation/json_reading.h"
 #include "validation/wire_forms.h"
 
 namespace coffermaster::server {
 namespace {
 
 using nlohmann::json;
+
+TEST(JsonReading, ReadsStrictJsonAndStopsAtTheNestingLimit) {
+  const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  const std::string deepObject = R"({"a":)" + nested(kMaxJsonDepth - 1) + "}";
+  struct Case {
+    std::string text;
+    JsonOutcome outcome;
+  };
+  const Case cases[] = {
+      {R"({"email": "a@b.c", "n": [1, 2.5, null, true]})", JsonOutcome::Read},
+      {nested(kMaxJsonDepth), JsonOutcome::Read},
+      {deepObject, JsonOutcome::Read},
+      {nested(kMaxJsonDepth + 1), JsonOutcome::TooDeep},
+      {std::string(1000000, '['), JsonOutcome::TooDeep},
+      {std::string(200, '{') , JsonOutcome::Malformed}, // a key must come first
+      {R"({"a": 1} {"b": 2})", JsonOutcome::Malformed},
+      {"{\"a\": \"\xff\"}", JsonOutcome::Malformed},
+      {"", JsonOutcome::Malformed},
+      {"[1, 2", JsonOutcome::Malformed},
+  };
+  for (const auto &c : cases) {
+    const JsonReading read = readJson(c.text);
+    EXPECT_EQ(read.outcome, c.outcome) << c.text.substr(0, 60);
+    EXPECT_EQ(read.value.is_discarded(), c.outcome != JsonOutcome::Read) << c.text.substr(0, 60);
+  }
+  EXPECT_EQ(readJson(R"({"n": [1, {"m": "x"}]})").value, json::parse(R"({"n": [1, {"m": "x"}]})"));
+}
 
 TEST(Base64Url, AcceptsOnlyTheCanonicalUnpaddedSpelling) {
   EXPECT_EQ(decodeBase64Url(""), std::string());

@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <optional>
 
 #include "updater/update_check.h"
 
@@ -29,8 +30,9 @@ QString describe(const CommandResult &result) {
                                   : QString::fromUtf8(QJsonDocument(result.value.toObject()).toJson(QJsonDocument::Compact)));
 }
 
-CommandResult check(const HttpOutcome &outcome, Pending &pending) {
-  return concludeUpdateCheck(outcome, QString::fromLatin1(kRunning), QString::fromLatin1(kTarget), pending);
+CommandResult check(const HttpOutcome &outcome, Pending &pending, std::optional<Pending::CheckTicket> startedWith = {}) {
+  return concludeUpdateCheck(outcome, QString::fromLatin1(kRunning), QString::fromLatin1(kTarget), pending,
+                             startedWith.value_or(pending.checkStarted()));
 }
 
 TEST(UpdateCheck, ChecksTheFeedAddressBeforeFetching) {
@@ -122,6 +124,25 @@ TEST(UpdateCheck, KeepsOnlyTheUpdateTheLastSuccessfulCheckFound) {
   check(answer(feed("2.1.0")), pending);
   check(answer(feed("2.0.1")), pending);
   EXPECT_FALSE(pending.take()) << "nothing newer drops the update found before";
+}
+
+TEST(UpdateCheck, AnAnswerThatOutlivedAnInstallDoesNotBringItsUpdateBack) {
+  // The page checks on its own at start; a check of the user's finds the update, the install
+  // takes it (and is refused); then the page's check answers.
+  Pending pending;
+  const auto pagesCheck = pending.checkStarted();
+  check(answer(feed("2.1.0")), pending);
+  ASSERT_TRUE(pending.take());
+  EXPECT_TRUE(describe(check(answer(feed("2.1.0")), pending, pagesCheck)).startsWith(QStringLiteral("ok {\"info\"")))
+      << "the answer itself still tells what the feed offers";
+  EXPECT_FALSE(pending.take()) << "only a check started after the install may offer it again";
+
+  const auto staleUpToDate = pending.checkStarted();
+  check(answer(feed("2.1.0")), pending);
+  pending.take();
+  check(answer(feed("2.2.0")), pending);
+  check(answer(feed("2.0.1")), pending, staleUpToDate);
+  EXPECT_EQ(pending.take()->version, QStringLiteral("2.2.0")) << "nor clear what a later check found";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // password's derivation material, the key pair with its sealed private key, the recovery
 // material and the personal collection. The server checks only shapes; it cannot open any of it.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@ namespace coffermaster::server {
 
 class Database;
 class ServerSecret;
+
+/// The largest body an account bundle needs: the personal collection's metadata envelope (up to
+/// 65,536 characters) and the account's few keys and hashes, with room to spare.
+inline constexpr std::size_t kAccountBundleBytes = 128 * 1024;
 
 struct AccountBundle {
   std::string name;

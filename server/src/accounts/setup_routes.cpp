@@ -48,7 +48,7 @@ void registerSetupRoutes(ApiRoutes &api) {
       tx.commit();
       return Reply(std::move(grant), 201);
     });
-  });
+  }, RouteLimits{kAccountBundleBytes, {}});
 }
 
 } // namespace coffermaster::server

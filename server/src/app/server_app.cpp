@@ -8,6 +8,7 @@
 #include <pthread.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 #include <sodium.h>
 
@@ -89,7 +90,10 @@ void registerApi(ApiRoutes &api) {
   registerItemRoutes(api);
 }
 
-std::string urlHost(const std::string &host) { return host.find(':') != std::string::npos ? '[' + host + ']' : host; }
+std::string machineName() {
+  char name[256] = {};
+  return gethostname(name, sizeof name - 1) == 0 ? std::string(name) : std::string();
+}
 
 /// A full sync builds an answer of many megabytes. By default the allocator hands such blocks back
 /// to the system at once and every request faults them in afresh, which costs more than building
@@ -111,9 +115,11 @@ void blockStopSignals() {
 }
 
 int serve(const ServeOptions &options) {
-  const ConfigLoad load = loadServerConfig(options.configFile);
+  ConfigLoad load = loadServerConfig(options.configFile);
   if (!load.config) return startFailure(load.error);
-  const ServerConfig &config = *load.config;
+  ServerConfig &config = *load.config;
+  // A client that hangs up while its answer is written must end that write, not the server.
+  std::signal(SIGPIPE, SIG_IGN);
 
   keepFreedMemoryForReuse();
   if (sodium_init() < 0) return startFailure("libsodium cannot start");
@@ -140,8 +146,8 @@ int serve(const ServeOptions &options) {
     return startFailure(std::string("cannot apply retention: ") + e.what());
   }
 
-  HttpSettings settings{config.allowedOrigins, config.maxBodyBytes, std::nullopt, config.clients,
-                        options.tlsCertificate, options.tlsKey};
+  HttpSettings settings{config.allowedOrigins, config.maxBodyBytes, std::nullopt,           config.clients,
+                        options.tlsCertificate, options.tlsKey,     config.connectionLimits};
   if (options.webRoot) {
     settings.page = PageFiles::open(*options.webRoot);
     if (!settings.page) return startFailure("no index.html in the web root " + options.webRoot->string());
@@ -157,14 +163,12 @@ int serve(const ServeOptions &options) {
   registerApi(api);
 
   const auto port = http.bind(options.listen);
-  if (!port) {
-    return startFailure("cannot listen on " + urlHost(options.listen.host) + ':' +
-                        std::to_string(options.listen.port));
-  }
+  if (!port) return startFailure("cannot listen on " + listenUrl(options.listen, http.tls()));
+  const ListenAddress bound{options.listen.host, *port};
+  // Invitation links must lead where this server is reached; before any request is served.
+  if (config.publicUrl.empty()) config.publicUrl = defaultPublicUrl(bound, http.tls(), machineName());
   // One write: std::cerr is unbuffered, and a reader that sees half the line would read half a port.
-  std::cerr << "coffermaster-server listening on " + std::string(http.tls() ? "https://" : "http://") +
-                   urlHost(options.listen.host) + ':' + std::to_string(*port) + '\n'
-            << std::flush;
+  std::cerr << "coffermaster-server listening on " + listenUrl(bound, http.tls()) + '\n' << std::flush;
 
   std::thread signalWaiter([&http] {
     const sigset_t set = stopSignals();

@@ -31,6 +31,7 @@ std::optional<std::int64_t> positiveWhole(const json &value) {
 std::string readDurations(const json &root, ServerConfig &config) {
   const std::pair<const char *, std::int64_t *> durations[] = {
       {"session_idle_days", &config.sessionIdleMillis},
+      {"session_max_days", &config.sessionMaxMillis},
       {"restore_window_days", &config.restoreWindowMillis},
       {"tombstone_retention_days", &config.tombstoneRetentionMillis},
   };
@@ -56,6 +57,22 @@ std::string readRateLimit(const json &root, RateLimitPolicy &policy) {
     if (!limit.contains(name)) continue;
     const auto value = positiveWhole(limit[name]);
     if (!value) return std::string("rate_limit.") + name + " must be a whole number of at least 1";
+    *target = *value;
+  }
+  return {};
+}
+
+std::string readConnectionLimits(const json &root, ConnectionLimits &limits) {
+  if (!root.contains("connection_limits")) return {};
+  const json &section = root["connection_limits"];
+  if (!section.is_object()) return "connection_limits must be an object";
+  const std::pair<const char *, std::int64_t *> members[] = {{"per_address", &limits.perAddress},
+                                                             {"header_seconds", &limits.headerSeconds},
+                                                             {"body_seconds", &limits.bodySeconds}};
+  for (const auto &[name, target] : members) {
+    if (!section.contains(name)) continue;
+    const auto value = positiveWhole(section[name]);
+    if (!value || *value > 100000) return std::string("connection_limits.") + name + " must be a whole number from 1 to 100000";
     *target = *value;
   }
   return {};
@@ -151,6 +168,7 @@ ConfigLoad parseServerConfig(const std::string &jsonText) {
   }
   if (auto why = readDurations(root, config); !why.empty()) return invalid(why);
   if (auto why = readRateLimit(root, config.rateLimit); !why.empty()) return invalid(why);
+  if (auto why = readConnectionLimits(root, config.connectionLimits); !why.empty()) return invalid(why);
   if (auto why = readMail(root, config); !why.empty()) return invalid(why);
   if (auto why = readStorage(root, config); !why.empty()) return invalid(why);
   return ConfigLoad{std::move(config), {}};

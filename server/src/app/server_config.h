@@ -9,9 +9,11 @@
 //     "max_body_bytes": 33554432,
 //     "kdf_defaults": { "algorithm": "argon2id13", "opslimit": 3, "memlimit": 67108864 },
 //     "session_idle_days": 30,
+//     "session_max_days": 90,
 //     "restore_window_days": 30,
 //     "tombstone_retention_days": 90,
 //     "rate_limit": { "window_seconds": 300, "per_address": 60, "per_email": 20 },
+//     "connection_limits": { "per_address": 16, "header_seconds": 10, "body_seconds": 30 },
 //     "public_url": "https://vault.example",
 //     "mail": { "from": "Coffermaster <noreply@vault.example>",
 //               "smtp": { "url": "smtps://mail.example:465", "username": "vault", "password": "…" } },
@@ -51,6 +53,16 @@ struct RateLimitPolicy {
   std::int64_t perEmail = 20;
 };
 
+/// Slow or numerous connections of one client must not hold every request thread: each client
+/// address may keep a few connections open, and a request must arrive within a deadline.
+struct ConnectionLimits {
+  std::int64_t perAddress = 16;
+  /// From the first byte of a request (or the connection's start) to the end of its headers.
+  std::int64_t headerSeconds = 10;
+  /// For the body: this long plus one second per 64 KiB it announces.
+  std::int64_t bodySeconds = 30;
+};
+
 struct ServerConfig {
   std::map<std::string, ClientVersions> clients{
       {"desktop", {"2.0.1", "2.0.0"}},
@@ -64,14 +76,18 @@ struct ServerConfig {
   Kdf kdfDefaults;
   /// A session unused for this long is over (milliseconds).
   std::int64_t sessionIdleMillis = 30 * kDayMillis;
+  /// A session is over this long after sign-in, however often it was used (milliseconds).
+  std::int64_t sessionMaxMillis = 90 * kDayMillis;
   /// How long a deleted item can be restored (milliseconds).
   std::int64_t restoreWindowMillis = 30 * kDayMillis;
   /// How long tombstones and departures are kept for clients that sync rarely (milliseconds);
   /// a client whose cursor is older must start over.
   std::int64_t tombstoneRetentionMillis = 90 * kDayMillis;
   RateLimitPolicy rateLimit;
-  /// Where people reach the server's page; invitation links start with it.
-  std::string publicUrl = "http://127.0.0.1:8787";
+  ConnectionLimits connectionLimits;
+  /// Where people reach the server's page; invitation links start with it. Empty when the file
+  /// names none: the server then derives it from the address it listens on.
+  std::string publicUrl;
   /// Without SMTP, mail goes into the outbox folder of the data folder.
   MailSettings mail;
   /// A postgresql:// address: the data lives there, shared by every server process that names

@@ -34,11 +34,20 @@ bool verifies(const std::optional<AccountCredentials> &account, const std::strin
   return account.has_value() && equal;
 }
 
-std::optional<ApiError> limit(ServerContext &context, std::string_view family, const ApiRequest &request,
-                              const std::optional<std::string> &email) {
-  const auto wait = context.limiter.attempt(family, request.clientAddress(), email.value_or(""), nowMillis());
-  if (wait) return rateLimited(*wait);
+/// Sign-in and recovery count only well-formed attempts that failed, per e-mail address and
+/// client together: someone else's failures (or malformed requests naming the address) never
+/// hold up the owner, while one client guessing at one account is stopped. Every request also
+/// counts per client address, before its body is read (the route's RouteLimits).
+std::optional<ApiError> failureLimit(ServerContext &context, std::string_view family, const ApiRequest &request,
+                                     const std::string &email) {
+  if (auto wait = context.limiter.failureWait(family, email, request.clientAddress(), nowMillis())) {
+    return rateLimited(*wait);
+  }
   return std::nullopt;
+}
+
+void countFailure(ServerContext &context, std::string_view family, const ApiRequest &request, const std::string &email) {
+  context.limiter.recordFailure(family, email, request.clientAddress(), nowMillis());
 }
 
 json sessionGrant(Database &db, const std::string &token, const std::string &userId) {
@@ -46,11 +55,12 @@ json sessionGrant(Database &db, const std::string &token, const std::string &use
 }
 
 void registerSignIn(ApiRoutes &api, ServerContext &context) {
+  // Prelogin tells nothing an unknown address would not (see below), so it counts only per
+  // client address, apart from sign-in attempts.
   api.post("/auth/prelogin", Access::Public, [&context](ApiRequest &request) -> Reply {
     ValidationErrors errors;
     BodyReader body(request.body, errors);
     const auto email = body.email("email");
-    if (auto refused = limit(context, "signin", request, email)) return *refused;
     if (!errors.empty()) return errors.toApiError();
     const auto account = context.database.use([&](Database &db) { return findCredentials(db, *email); });
     // An unknown address gets a salt derived from the address and the server's secret: stable
@@ -58,7 +68,7 @@ void registerSignIn(ApiRoutes &api, ServerContext &context) {
     const std::string standInSalt = context.secret.keyedHash("prelogin-salt", *email).substr(0, 16);
     if (account) return json{{"salt", account->salt}, {"kdf", account->kdf.toJson()}};
     return json{{"salt", encodeBase64Url(standInSalt)}, {"kdf", context.config.kdfDefaults.toJson()}};
-  });
+  }, RouteLimits{0, "prelogin"});
 
   api.post("/auth/login", Access::Public, [&context](ApiRequest &request) -> Reply {
     ValidationErrors errors;
@@ -66,20 +76,23 @@ void registerSignIn(ApiRoutes &api, ServerContext &context) {
     const auto email = body.email("email");
     const auto authHash = body.bytes("auth_hash", kHashBytes);
     const std::string deviceName = readDeviceName(body);
-    if (auto refused = limit(context, "signin", request, email)) return *refused;
     if (!errors.empty()) return errors.toApiError();
+    if (auto refused = failureLimit(context, "signin", request, *email)) return *refused;
     const std::string presented = authVerifier(context.secret, *authHash);
     return context.database.use([&](Database &db) -> Reply {
       // The password checked is the one in force when the session is issued.
       Transaction tx(db);
       const auto account = findCredentials(db, *email);
-      if (!verifies(account, presented, &AccountCredentials::authVerifier)) return invalidCredentials();
+      if (!verifies(account, presented, &AccountCredentials::authVerifier)) {
+        countFailure(context, "signin", request, *email);
+        return invalidCredentials();
+      }
       const std::string token = issueSession(db, context.secret, account->id, deviceName, nowMillis());
       json grant = sessionGrant(db, token, account->id);
       tx.commit();
       return grant;
     });
-  });
+  }, RouteLimits{0, "signin"});
 
   api.post("/auth/logout", Access::SignedIn, [&context](ApiRequest &request) -> Reply {
     context.database.use([&](Database &db) { revokeSession(db, request.me().tokenHash); });
@@ -93,15 +106,18 @@ void registerRecovery(ApiRoutes &api, ServerContext &context) {
     BodyReader body(request.body, errors);
     const auto email = body.email("email");
     const auto recoveryHash = body.bytes("recovery_auth_hash", kHashBytes);
-    if (auto refused = limit(context, "recovery", request, email)) return *refused;
     if (!errors.empty()) return errors.toApiError();
+    if (auto refused = failureLimit(context, "recovery", request, *email)) return *refused;
     const std::string presented = recoveryVerifier(context.secret, *recoveryHash);
     const auto account = context.database.use([&](Database &db) { return findCredentials(db, *email); });
-    if (!verifies(account, presented, &AccountCredentials::recoveryVerifier)) return invalidRecoveryKey();
+    if (!verifies(account, presented, &AccountCredentials::recoveryVerifier)) {
+      countFailure(context, "recovery", request, *email);
+      return invalidRecoveryKey();
+    }
     return json{{"recovery_encrypted_private_key", account->recoveryEncryptedPrivateKey},
                 {"public_key", account->publicKey},
                 {"kdf_defaults", context.config.kdfDefaults.toJson()}};
-  });
+  }, RouteLimits{0, "recovery"});
 
   api.post("/auth/recovery/complete", Access::Public, [&context](ApiRequest &request) -> Reply {
     ValidationErrors errors;
@@ -110,13 +126,16 @@ void registerRecovery(ApiRoutes &api, ServerContext &context) {
     const auto recoveryHash = body.bytes("recovery_auth_hash", kHashBytes);
     const auto material = readPasswordMaterial(body);
     const std::string deviceName = readDeviceName(body);
-    if (auto refused = limit(context, "recovery", request, email)) return *refused;
     if (!errors.empty()) return errors.toApiError();
+    if (auto refused = failureLimit(context, "recovery", request, *email)) return *refused;
     const std::string presented = recoveryVerifier(context.secret, *recoveryHash);
     return context.database.use([&](Database &db) -> Reply {
       Transaction tx(db);
       const auto account = findCredentials(db, *email);
-      if (!verifies(account, presented, &AccountCredentials::recoveryVerifier)) return invalidRecoveryKey();
+      if (!verifies(account, presented, &AccountCredentials::recoveryVerifier)) {
+        countFailure(context, "recovery", request, *email);
+        return invalidRecoveryKey();
+      }
       const std::int64_t now = nowMillis();
       replacePassword(db, context.secret, account->id, *material, now);
       // Whoever held a session may have known the old password: every session ends.
@@ -126,7 +145,7 @@ void registerRecovery(ApiRoutes &api, ServerContext &context) {
       tx.commit();
       return grant;
     });
-  });
+  }, RouteLimits{0, "recovery"});
 }
 
 } // namespace

@@ -35,22 +35,24 @@ std::string issueSession(Database &db, const ServerSecret &secret, const std::st
 }
 
 std::optional<Caller> authenticateSession(Database &db, const ServerSecret &secret, std::string_view token,
-                                          std::int64_t nowMillis, std::int64_t idleMillis) {
+                                          std::int64_t nowMillis, SessionLifetime lifetime) {
   // Only well-formed tokens are hashed; anything else cannot have been issued.
   if (token.size() != 43) return std::nullopt;
   const std::string tokenHash = secret.keyedHash(kTokenPurpose, token);
   std::optional<Caller> caller;
   std::int64_t lastUsed = 0;
+  std::int64_t created = 0;
   {
     auto lookup = db.prepare(
-        "SELECT s.user_id, u.role, s.last_used_at FROM sessions s JOIN users u ON u.id = s.user_id "
+        "SELECT s.user_id, u.role, s.last_used_at, s.created_at FROM sessions s JOIN users u ON u.id = s.user_id "
         "WHERE s.token_hash = ?");
     lookup.bindBlob(1, tokenHash);
     if (!lookup.step()) return std::nullopt;
     caller = Caller{lookup.columnText(0), lookup.columnText(1), tokenHash};
     lastUsed = lookup.columnInt(2);
+    created = lookup.columnInt(3);
   }
-  if (nowMillis - lastUsed >= idleMillis) {
+  if (nowMillis - lastUsed >= lifetime.idleMillis || nowMillis - created >= lifetime.maxMillis) {
     revokeSession(db, tokenHash);
     return std::nullopt;
   }

@@ -112,6 +112,17 @@ CommandLine parseCommandLine(std::span<const std::string> args) {
   return result;
 }
 
+std::string listenUrl(const ListenAddress &address, bool tls) {
+  const std::string host = address.host.find(':') != std::string::npos ? '[' + address.host + ']' : address.host;
+  return (tls ? "https://" : "http://") + host + ':' + std::to_string(address.port);
+}
+
+std::string defaultPublicUrl(const ListenAddress &address, bool tls, const std::string &hostName) {
+  const bool everyInterface = address.host == "0.0.0.0" || address.host == "::" || address.host.empty();
+  if (!everyInterface || hostName.empty()) return listenUrl(address, tls);
+  return listenUrl(ListenAddress{hostName, address.port}, tls);
+}
+
 bool isLoopbackHost(const std::string &host) {
   return host == "localhost" || host == "::1" || host.starts_with("127.");
 }

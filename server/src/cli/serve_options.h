@@ -53,6 +53,12 @@ struct CommandLine {
 
 CommandLine parseCommandLine(std::span<const std::string> args);
 
+/// "http://HOST:PORT" ("https://" with TLS, an IPv6 address in brackets) as given.
+std::string listenUrl(const ListenAddress &address, bool tls);
+/// Where people reach a server listening on `address` when no public_url is configured: the
+/// listening address, or `hostName` when it means every interface (0.0.0.0, ::).
+std::string defaultPublicUrl(const ListenAddress &address, bool tls, const std::string &hostName);
+
 /// "HOST:PORT" or "[IPV6]:PORT"; nullopt when the text is not of that form.
 std::optional<ListenAddress> parseListenAddress(std::string_view text);
 

@@ -22,6 +22,8 @@
 namespace httplib {
 class Server;
 struct Request;
+struct Response;
+class ContentReader;
 } // namespace httplib
 
 namespace coffermaster::server {
@@ -72,6 +74,19 @@ private:
 
 enum class Access { Public, SignedIn };
 
+/// What a route accepts before its body is read. Public routes are reachable by anyone, so they
+/// take small bodies by default and may count requests per client address before anything else.
+struct RouteLimits {
+  /// 0: kPublicBodyBytes on a public route, the server's max_body_bytes on a signed-in one;
+  /// never more than max_body_bytes.
+  std::size_t maxBodyBytes = 0;
+  /// Rate-limit family counted per client address before the body is read; empty: none.
+  std::string_view addressLimit;
+};
+
+/// Enough for any sign-in, recovery or invitation-code request, with room to spare.
+inline constexpr std::size_t kPublicBodyBytes = 16 * 1024;
+
 using ApiHandler = std::function<Reply(ApiRequest &)>;
 
 class ApiRoutes {
@@ -79,7 +94,7 @@ public:
   ApiRoutes(httplib::Server &server, ServerContext &context) : m_server(server), m_context(context) {}
 
   void get(const std::string &route, Access access, ApiHandler handler);
-  void post(const std::string &route, Access access, ApiHandler handler);
+  void post(const std::string &route, Access access, ApiHandler handler, RouteLimits limits = {});
   void put(const std::string &route, Access access, ApiHandler handler);
   void patch(const std::string &route, Access access, ApiHandler handler);
   void del(const std::string &route, Access access, ApiHandler handler);
@@ -88,7 +103,10 @@ public:
 
 private:
   enum class Method { Get, Post, Put, Patch, Delete };
-  void add(Method method, const std::string &route, Access access, ApiHandler handler);
+  void add(Method method, const std::string &route, Access access, ApiHandler handler, RouteLimits limits = {});
+  /// Session, address limit, body and JSON, then the handler; `reader` is null for a GET.
+  void serve(const httplib::Request &req, httplib::Response &res, Access access, const RouteLimits &limits,
+             const httplib::ContentReader *reader, const ApiHandler &handler);
 
   httplib::Server &m_server;
   ServerContext &m_context;

@@ -12,7 +12,9 @@
 
 #include "http/api_error.h"
 #include "app/server_config.h"
+#include "http/guarded_server.h"
 #include "http/request_log.h"
+#include "http/served_request.h"
 #include "system/client_policy.h"
 
 namespace coffermaster::server {
@@ -22,15 +24,23 @@ namespace {
 constexpr char kAllowedHeaders[] = "Authorization, Content-Type, X-Client-Version, X-Client-Platform";
 constexpr char kAllowedMethods[] = "GET, POST, PUT, PATCH, DELETE";
 
-constexpr std::size_t kWorkerThreads = 32;
+// Connections of one address are capped below this (connection_limits.per_address), so that a
+// few clients cannot hold every thread.
+constexpr std::size_t kWorkerThreads = 64;
 
 bool isApiPath(const std::string &path) { return path == "/api" || path.starts_with("/api/"); }
 
 std::unique_ptr<httplib::Server> makeServer(const HttpSettings &settings) {
-  if (settings.tlsCertificate && settings.tlsKey) {
-    return std::make_unique<httplib::SSLServer>(settings.tlsCertificate->c_str(), settings.tlsKey->c_str());
-  }
-  return std::make_unique<httplib::Server>();
+  std::shared_ptr<const TlsContext> tls;
+  const bool wantsTls = settings.tlsCertificate && settings.tlsKey;
+  if (wantsTls) tls = TlsContext::load(*settings.tlsCertificate, *settings.tlsKey);
+  return std::make_unique<GuardedServer>(settings.connectionLimits, tls, wantsTls && !tls);
+}
+
+/// The length a request announces for its body; 0 for none, nullopt for an unknown length.
+std::optional<std::size_t> announcedBody(const httplib::Request &req) {
+  if (req.has_header("Transfer-Encoding")) return std::nullopt;
+  return static_cast<std::size_t>(req.get_header_value<std::uint64_t>("Content-Length"));
 }
 
 std::optional<std::string> readFile(const std::filesystem::path &file) {
@@ -64,6 +74,7 @@ HttpServer::HttpServer(HttpSettings settings)
   });
   installCrossOriginRules();
   installErrorHandling();
+  installBodyRules();
 }
 
 HttpServer::~HttpServer() = default;
@@ -77,6 +88,10 @@ bool HttpServer::isAllowedOrigin(const std::string &origin) const {
 
 void HttpServer::installCrossOriginRules() {
   m_server->set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
+    // The headers are in: from here the body has a deadline of its own.
+    if (const auto announced = announcedBody(req); announced != std::size_t(0)) {
+      if (auto *served = ServedRequest::current()) served->expectBody(announced.value_or(0));
+    }
     const std::string origin = req.get_header_value("Origin");
     const bool allowed = !origin.empty() && isAllowedOrigin(origin);
     if (allowed) allowOrigin(res, origin);
@@ -133,6 +148,14 @@ void HttpServer::installErrorHandling() {
   }));
 }
 
+void HttpServer::installBodyRules() {
+  // A body the routes refused unread is still on its way: the connection ends after the answer.
+  m_server->set_post_routing_handler([](const httplib::Request &, httplib::Response &res) {
+    const auto *served = ServedRequest::current();
+    if (served && served->bodyUnread()) res.set_header("Connection", "close");
+  });
+}
+
 void HttpServer::installPageRoute() {
   m_server->Get(".*", [this](const httplib::Request &req, httplib::Response &res) {
     if (isApiPath(req.path) || !m_settings.page) {
@@ -155,6 +178,15 @@ void HttpServer::installPageRoute() {
 
 std::optional<int> HttpServer::bind(const ListenAddress &address) {
   installPageRoute();
+  // Methods with a body that no route takes are answered without reading (or, for compressed
+  // bodies, inflating) what was sent.
+  const auto unknown = [](const httplib::Request &, httplib::Response &res, const httplib::ContentReader &) {
+    replyError(res, ApiError::notFound());
+  };
+  m_server->Post(".*", unknown);
+  m_server->Put(".*", unknown);
+  m_server->Patch(".*", unknown);
+  m_server->Delete(".*", unknown);
   if (address.port == 0) {
     const int port = m_server->bind_to_any_port(address.host);
     return port > 0 ? std::optional(port) : std::nullopt;

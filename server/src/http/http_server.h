@@ -33,6 +33,7 @@ struct HttpSettings {
   std::map<std::string, ClientVersions> clientPolicy; ///< clients below min_version get 426
   std::optional<std::filesystem::path> tlsCertificate; ///< with tlsKey: serve HTTPS
   std::optional<std::filesystem::path> tlsKey;
+  ConnectionLimits connectionLimits;
 };
 
 class HttpServer {
@@ -61,6 +62,7 @@ private:
   void installCrossOriginRules();
   void installErrorHandling();
   void installPageRoute();
+  void installBodyRules();
 
   HttpSettings m_settings;
   std::unique_ptr<httplib::Server> m_server;

@@ -55,7 +55,7 @@ void registerInvitationCodeRoutes(ApiRoutes &api) {
     const auto email = body.email("email");
     if (!errors.empty()) return errors.toApiError();
     const std::int64_t now = nowMillis();
-    if (auto wait = context.limiter.attempt(kFamily, request.clientAddress(), *email, now)) return rateLimited(*wait);
+    if (auto wait = context.limiter.emailAttempt(kFamily, *email, now)) return rateLimited(*wait);
 
     const auto code = context.database.use([&](Database &db) -> std::optional<std::string> {
       Transaction tx(db);
@@ -76,7 +76,7 @@ void registerInvitationCodeRoutes(ApiRoutes &api) {
     // Queued, so that the answer takes as long with a mail as without one.
     if (code) context.mailQueue.post(invitationCodeMail(*email, *code, kCodeValidMinutes));
     return Reply(json{{"valid_minutes", kCodeValidMinutes}}, 202);
-  });
+  }, RouteLimits{0, kFamily});
 
   api.post("/invitation-codes/verify", Access::Public, [&context](ApiRequest &request) -> Reply {
     ValidationErrors errors;
@@ -85,7 +85,7 @@ void registerInvitationCodeRoutes(ApiRoutes &api) {
     const auto code = body.text("code", 1, 16);
     if (!errors.empty()) return errors.toApiError();
     const std::int64_t now = nowMillis();
-    if (auto wait = context.limiter.attempt(kFamily, request.clientAddress(), *email, now)) return rateLimited(*wait);
+    if (auto wait = context.limiter.emailAttempt(kFamily, *email, now)) return rateLimited(*wait);
 
     return context.database.use([&](Database &db) -> Reply {
       Transaction tx(db);
@@ -101,6 +101,8 @@ void registerInvitationCodeRoutes(ApiRoutes &api) {
       } else {
         db.prepare("UPDATE invitation_codes SET attempts_left = attempts_left - 1 WHERE email = ?").bind(1, *email).run();
       }
+      // Fresh codes bring fresh tries, but the invitation keeps count of every wrong one.
+      if (!expired && !correct) countWrongInvitationCode(db, *email, now);
       const auto invitation = correct && !expired ? newestOpenInvitation(db, *email, now) : std::nullopt;
       if (!invitation) {
         tx.commit(); // the spent attempt counts
@@ -110,7 +112,7 @@ void registerInvitationCodeRoutes(ApiRoutes &api) {
       tx.commit();
       return json{{"token", token}};
     });
-  });
+  }, RouteLimits{0, kFamily});
 }
 
 } // namespace coffermaster::server

@@ -15,9 +15,28 @@ using nlohmann::json;
 
 namespace {
 
-constexpr char kInvitationColumns[] =
-    "SELECT i.id, i.email, i.name, u.name, i.status, i.created_at, i.expires_at FROM invitations i "
-    "LEFT JOIN users u ON u.id = i.invited_by ";
+// An invitation carries the right of the owner who made it: into a collection that is gone, or
+// by someone who no longer owns it actively (demoted, removed, left, account deleted), it is as
+// good as withdrawn. This is checked whenever an invitation is read, so that no way of losing the
+// right can leave a usable invitation behind.
+
+/// SQL: the inviter of `i` still owns the collection `collectionColumn` names.
+std::string inviterOwns(const std::string &collectionColumn) {
+  return "EXISTS (SELECT 1 FROM memberships m WHERE m.collection_id = " + collectionColumn +
+         " AND m.user_id = i.invited_by AND m.role = 'owner' AND m.status = 'active')";
+}
+
+/// SQL: the stored status, with a pending invitation that lost its right read as revoked.
+std::string statusWhere(const std::string &backed) {
+  return "CASE WHEN i.status = 'pending' AND NOT " + backed + " THEN 'revoked' ELSE i.status END";
+}
+
+const std::string kStillBacked = "EXISTS (SELECT 1 FROM invitation_collections held WHERE held.invitation_id = i.id AND " +
+                                 inviterOwns("held.collection_id") + ")";
+
+const std::string kInvitationColumns = "SELECT i.id, i.email, i.name, u.name, " + statusWhere(kStillBacked) +
+                                       ", i.created_at, i.expires_at FROM invitations i "
+                                       "LEFT JOIN users u ON u.id = i.invited_by ";
 
 std::string tokenHash(const ServerSecret &secret, const std::string &token) {
   return secret.keyedHash("invitation-token", token);
@@ -97,7 +116,7 @@ std::string addInvitationToken(Database &db, const ServerSecret &secret, const s
 }
 
 std::optional<Invitation> findInvitationByToken(Database &db, const ServerSecret &secret, const std::string &token) {
-  auto row = db.prepare(std::string(kInvitationColumns) +
+  auto row = db.prepare(kInvitationColumns +
                         "WHERE i.token_hash = ?1 OR i.id = (SELECT invitation_id FROM invitation_tokens "
                         "WHERE token_hash = ?1)");
   row.bindBlob(1, tokenHash(secret, token));
@@ -105,28 +124,37 @@ std::optional<Invitation> findInvitationByToken(Database &db, const ServerSecret
 }
 
 std::optional<Invitation> findInvitation(Database &db, const std::string &invitationId) {
-  auto row = db.prepare(std::string(kInvitationColumns) + "WHERE i.id = ?");
+  auto row = db.prepare(kInvitationColumns + "WHERE i.id = ?");
   row.bind(1, invitationId);
   return firstInvitation(row);
 }
 
 std::optional<Invitation> newestOpenInvitation(Database &db, const std::string &email, std::int64_t nowMillis) {
-  auto row = db.prepare(std::string(kInvitationColumns) +
-                        "WHERE i.email = ? AND i.status = 'pending' AND i.expires_at > ? "
-                        "ORDER BY i.created_at DESC LIMIT 1");
-  row.bind(1, email).bind(2, nowMillis);
+  auto row = db.prepare(kInvitationColumns + "WHERE i.email = ? AND i.status = 'pending' AND i.expires_at > ? AND " +
+                        kStillBacked + " AND i.wrong_codes < ? ORDER BY i.created_at DESC LIMIT 1");
+  row.bind(1, email).bind(2, nowMillis).bind(3, kWrongCodesPerInvitation);
   return firstInvitation(row);
 }
 
+void countWrongInvitationCode(Database &db, const std::string &email, std::int64_t nowMillis) {
+  db.prepare("UPDATE invitations SET wrong_codes = wrong_codes + 1 WHERE email = ? AND status = 'pending' "
+             "AND expires_at > ?")
+      .bind(1, email)
+      .bind(2, nowMillis)
+      .run();
+}
+
 json collectionInvitations(Database &db, const std::string &collectionId, std::int64_t nowMillis) {
-  auto rows = db.prepare(
-      "SELECT i.id, i.email, i.name, NULL, i.status, i.created_at, i.expires_at, ic.role FROM invitations i "
-      "JOIN invitation_collections ic ON ic.invitation_id = i.id "
-      "WHERE ic.collection_id = ? AND i.status <> 'revoked' ORDER BY i.created_at, i.id");
+  auto rows = db.prepare("SELECT i.id, i.email, i.name, NULL, " + statusWhere(inviterOwns("ic.collection_id")) +
+                         ", i.created_at, i.expires_at, ic.role FROM invitations i "
+                         "JOIN invitation_collections ic ON ic.invitation_id = i.id "
+                         "WHERE ic.collection_id = ? AND i.status <> 'revoked' ORDER BY i.created_at, i.id");
   rows.bind(1, collectionId);
   json invitations = json::array();
   while (rows.step()) {
-    json invitation = invitationFrom(rows).toJson(nowMillis);
+    const Invitation found = invitationFrom(rows);
+    if (found.status == "revoked") continue;
+    json invitation = found.toJson(nowMillis);
     invitation["role"] = rows.columnText(7);
     invitations.push_back(std::move(invitation));
   }
@@ -154,19 +182,25 @@ bool revokeInvitation(Database &db, const std::string &invitationId) {
 }
 
 json allInvitations(Database &db, std::int64_t nowMillis) {
-  auto rows = db.prepare(std::string(kInvitationColumns) + "WHERE i.status <> 'revoked' ORDER BY i.created_at, i.id");
+  auto rows = db.prepare(kInvitationColumns + "WHERE i.status <> 'revoked' ORDER BY i.created_at, i.id");
   json invitations = json::array();
-  while (rows.step()) invitations.push_back(invitationFrom(rows).toJson(nowMillis));
+  while (rows.step()) {
+    const Invitation found = invitationFrom(rows);
+    if (found.status != "revoked") invitations.push_back(found.toJson(nowMillis));
+  }
   return invitations;
 }
 
 void consumeInvitations(Database &db, const std::string &email, const std::string &userId, std::int64_t revision,
                         std::int64_t nowMillis) {
+  // Only where the inviter still holds the right: otherwise the remaining owners' clients would
+  // hand the collection key to someone nobody entitled to invite still wants in.
   auto rows = db.prepare(
       "SELECT ic.collection_id, ic.role FROM invitations i JOIN invitation_collections ic ON ic.invitation_id = i.id "
-      "WHERE i.email = ? AND i.status = 'pending' AND i.expires_at > ? "
-      "AND NOT EXISTS (SELECT 1 FROM memberships m WHERE m.collection_id = ic.collection_id AND m.user_id = ?) "
-      "ORDER BY i.created_at");
+      "WHERE i.email = ? AND i.status = 'pending' AND i.expires_at > ? AND " +
+      inviterOwns("ic.collection_id") +
+      " AND NOT EXISTS (SELECT 1 FROM memberships joined WHERE joined.collection_id = ic.collection_id "
+      "AND joined.user_id = ?) ORDER BY i.created_at");
   rows.bind(1, email).bind(2, nowMillis).bind(3, userId);
   std::vector<std::pair<std::string, std::string>> joins;
   while (rows.step()) joins.emplace_back(rows.columnText(0), rows.columnText(1));
@@ -176,7 +210,8 @@ void consumeInvitations(Database &db, const std::string &email, const std::strin
     member.bind(1, collectionId).bind(2, userId);
     if (!member.step()) addPendingMember(db, collectionId, userId, role, {revision, nowMillis});
   }
-  db.prepare("UPDATE invitations SET status = 'used', used_at = ? WHERE email = ? AND status = 'pending' AND expires_at > ?")
+  db.prepare("UPDATE invitations AS i SET status = 'used', used_at = ? WHERE email = ? AND status = 'pending' "
+             "AND expires_at > ? AND " + kStillBacked)
       .bind(1, nowMillis)
       .bind(2, email)
       .bind(3, nowMillis)

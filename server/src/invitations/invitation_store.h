@@ -15,13 +15,18 @@ class Database;
 class ServerSecret;
 
 inline constexpr std::int64_t kInvitationValidMillis = 7LL * 24 * 60 * 60 * 1000;
+/// Wrong invitation codes an invitation takes, across all codes mailed for it; after them codes
+/// no longer lead to it (its link still does) and only a new invitation from an owner helps.
+inline constexpr std::int64_t kWrongCodesPerInvitation = 8;
 
 struct Invitation {
   std::string id;
   std::string email;
   std::optional<std::string> name;
   std::optional<std::string> inviterName;
-  std::string status; ///< as stored: pending, used or revoked
+  /// pending, used or revoked; also revoked when the inviter no longer owns the collection
+  /// actively or the collection is gone
+  std::string status;
   std::int64_t createdAt = 0;
   std::int64_t expiresAt = 0;
 
@@ -53,8 +58,10 @@ IssuedInvitation createInvitation(Database &db, const ServerSecret &secret, cons
 std::string addInvitationToken(Database &db, const ServerSecret &secret, const std::string &invitationId);
 std::optional<Invitation> findInvitationByToken(Database &db, const ServerSecret &secret, const std::string &token);
 std::optional<Invitation> findInvitation(Database &db, const std::string &invitationId);
-/// The newest open invitation of the address.
+/// The newest open invitation of the address that invitation codes may still lead to.
 std::optional<Invitation> newestOpenInvitation(Database &db, const std::string &email, std::int64_t nowMillis);
+/// One wrong invitation code for the address: counted on each of its open invitations.
+void countWrongInvitationCode(Database &db, const std::string &email, std::int64_t nowMillis);
 
 /// Invitations into the collection: {id, email, name, role, status, expires_at, created_at}.
 nlohmann::json collectionInvitations(Database &db, const std::string &collectionId, std::int64_t nowMillis);
@@ -67,7 +74,7 @@ bool revokeInvitation(Database &db, const std::string &invitationId);
 nlohmann::json allInvitations(Database &db, std::int64_t nowMillis);
 
 /// Marks every open invitation of the address used and makes the new user a pending member of
-/// each collection they name.
+/// each collection they name whose inviter still owns it.
 void consumeInvitations(Database &db, const std::string &email, const std::string &userId, std::int64_t revision,
                         std::int64_t nowMillis);
 

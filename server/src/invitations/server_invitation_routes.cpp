@@ -60,7 +60,7 @@ void registerServerInvitationRoutes(ApiRoutes &api) {
       tx.commit();
       return Reply(std::move(grant), 201);
     });
-  });
+  }, RouteLimits{kAccountBundleBytes, {}});
 }
 
 } // namespace coffermaster::server

@@ -11,7 +11,7 @@ namespace coffermaster::server {
 namespace {
 
 // Append only: a migration that has shipped is never edited, a change is a new entry.
-constexpr std::array<std::string_view, 3> kMigrations{
+constexpr std::array<std::string_view, 4> kMigrations{
     R"sql(
       CREATE TABLE server_settings (
         key   TEXT PRIMARY KEY NOT NULL,
@@ -156,6 +156,11 @@ constexpr std::array<std::string_view, 3> kMigrations{
         invitation_id  TEXT NOT NULL REFERENCES invitations(id) ON DELETE CASCADE
       ) STRICT, WITHOUT ROWID;
       CREATE INDEX invitations_by_status ON invitations(status, expires_at);
+    )sql",
+    // Wrong invitation codes per invitation, across every code mailed for it: a new code brings
+    // new tries for that code, never for the invitation.
+    R"sql(
+      ALTER TABLE invitations ADD COLUMN wrong_codes INTEGER NOT NULL DEFAULT 0;
     )sql",
 };
 

@@ -34,6 +34,15 @@ bool isWithin(const fs::path &root, const fs::path &candidate) {
   return rootEnd == root.end();
 }
 
+/// A name starting with a dot (".env", ".git", ".htpasswd"): never part of the built page,
+/// often something an operator would not publish.
+bool namesHiddenFile(const fs::path &relative) {
+  return std::ranges::any_of(relative, [](const fs::path &part) {
+    const std::string name = part.string();
+    return name.size() > 1 && name.front() == '.' && name != "..";
+  });
+}
+
 } // namespace
 
 std::string contentTypeFor(const fs::path &file) {
@@ -58,9 +67,11 @@ std::optional<fs::path> PageFiles::fileBelowRoot(std::string_view requestPath) c
 
   std::error_code error;
   // canonical() resolves "..", "." and links, so whatever the request spells, the result is
-  // compared as the real file it would open.
-  const fs::path candidate = fs::canonical(m_root / fs::path(requestPath), error);
+  // compared as the real file it would open. Hidden names count both as spelled and as resolved.
+  const fs::path requested(requestPath);
+  const fs::path candidate = fs::canonical(m_root / requested, error);
   if (error || !isWithin(m_root, candidate) || !fs::is_regular_file(candidate, error)) return std::nullopt;
+  if (namesHiddenFile(requested) || namesHiddenFile(candidate.lexically_relative(m_root))) return std::nullopt;
   return candidate;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The built page, served to browsers from --web-root. A path that names a file below the root
-// answers that file; any other path answers index.html, so that the page's own router can show
+// answers that file, unless a part of its name starts with a dot (hidden files such as .env are
+// never served); any other path answers index.html, so that the page's own router can show
 // addresses such as /alle or /einladung/<token> after a reload.
 
 #include <filesystem>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <regex>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -91,6 +92,15 @@ int ServerProcess::stop(int signal) {
   if (m_stderr >= 0) close(m_stderr);
   m_stderr = -1;
   return status;
+}
+
+std::size_t ServerProcess::residentBytes() const {
+  std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmRSS:")) return std::stoul(line.substr(6)) * 1024; // the kernel writes kB
+  }
+  throw std::runtime_error("no VmRSS for the server process");
 }
 
 std::string ServerProcess::output() const {

@@ -33,6 +33,8 @@ public:
   int stop(int signal);
   /// Everything the server wrote to standard error so far.
   std::string output() const;
+  /// The server's resident memory now (VmRSS), in bytes.
+  std::size_t residentBytes() const;
 
 private:
   bool waitForOutput(const std::regex &pattern, std::chrono::milliseconds limit);

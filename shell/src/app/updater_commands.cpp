@@ -11,12 +11,15 @@
 #include "updater/update_codes.h"
 #include "updater/update_install.h"
 #include "updater/update_settings.h"
+#include "updater/updater_transport.h"
 #include "updater_restart.h"
-#include "updater_transport.h"
 
 namespace coffermaster::shell {
 
 namespace {
+
+/// A feed is a few hundred bytes; far more is not a feed.
+constexpr qint64 kMaxFeedBytes = 1024 * 1024;
 
 /// Everything the two commands share for the life of the process; used on the GUI thread
 /// except for `pending`, which is guarded by its own lock.
@@ -32,8 +35,11 @@ public:
   void check(const Respond &respond) {
     const FeedEndpoint endpoint = checkFeedEndpoint(m_settings.feedAddress);
     if (auto answer = answerWithoutFetch(endpoint)) return respond(*answer);
-    m_transport.get(endpoint.url, "application/json", [this, respond](const HttpOutcome &feed) {
-      respond(concludeUpdateCheck(feed, QString::fromLatin1(kVersion), currentUpdateTarget(), m_pending));
+    // The page checks on its own at start, so checks and installs overlap: an install between
+    // this check's start and its answer makes the answer stale for `Pending`.
+    const auto ticket = m_pending.checkStarted();
+    m_transport.get(endpoint.url, "application/json", kMaxFeedBytes, [this, respond, ticket](const HttpOutcome &feed) {
+      respond(concludeUpdateCheck(feed, QString::fromLatin1(kVersion), currentUpdateTarget(), m_pending, ticket));
     });
   }
 
@@ -41,7 +47,7 @@ public:
     auto offer = m_pending.take();
     if (!offer) return respond(CommandResult::failure(QString::fromLatin1(update_code::kNoUpdate)));
     const QUrl url = offer->downloadUrl;
-    m_transport.get(url, "application/octet-stream",
+    m_transport.get(url, "application/octet-stream", kMaxPackageBytes,
                     [this, respond, offer = std::move(*offer)](HttpOutcome download) mutable {
                       verifyAndInstall(std::move(offer), std::move(download), respond);
                     });
@@ -57,7 +63,8 @@ private:
                                           publicKey = m_settings.publicKey, program = m_program,
                                           arguments = m_arguments, respond] {
       const auto installer = makePlatformUpdateInstaller(location);
-      const InstallOutcome outcome = installDownloadedUpdate(offer, download, publicKey, *installer);
+      const InstallOutcome outcome =
+          installDownloadedUpdate(offer, download, publicKey, QString::fromLatin1(kVersion), *installer);
       if (outcome == InstallOutcome::Failed) {
         return respond(CommandResult::failure(QString::fromLatin1(update_code::kInstallFailed)));
       }

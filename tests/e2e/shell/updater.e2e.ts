@@ -45,10 +45,20 @@ test.describe('updates from a signed feed', () => {
     await host?.close()
   })
 
+  /// The page checks for updates on its own as it starts. Its check must have begun before the
+  /// test drives the updater, or it could find the update again after the test's install took it.
+  async function startShellAfterItsOwnCheck(): Promise<UpdatableShell> {
+    const before = host.feedRequests()
+    const started = await startUpdatableShell(host.installedShell)
+    shell = started // stopped after the test even when the wait below fails
+    await expect.poll(() => host.feedRequests()).toBeGreaterThan(before)
+    return started
+  }
+
   test('a package signed with another key is refused and the running version stays', async () => {
     const before = digest(host.installedShell)
     host.setFeed(feedFor(host.signature(release, 'stranger')))
-    shell = await startUpdatableShell(host.installedShell)
+    shell = await startShellAfterItsOwnCheck()
 
     expect(await shell.invoke('update_check')).toEqual({
       ok: true,
@@ -68,10 +78,20 @@ test.describe('updates from a signed feed', () => {
     expect(existsSync(host.restartMarker)).toBe(false)
   })
 
+  test('an older signed build offered as the new release is refused', async () => {
+    const before = digest(host.installedShell)
+    host.setFeed(feedFor(host.signature(release, 'release', '2.0.0')))
+    shell = await startShellAfterItsOwnCheck()
+    expect(await shell.invoke('update_check')).toMatchObject({ ok: true, value: { state: 'available' } })
+    expect(await shell.invoke('update_install')).toEqual({ ok: false, value: 'install_failed' })
+    expect(digest(host.installedShell)).toBe(before)
+    expect(existsSync(host.restartMarker)).toBe(false)
+  })
+
   test('a package signed with the build key is installed and the new version started', async () => {
     // The feed carries the signature file in Base64, the other form it may take.
     host.setFeed(feedFor(Buffer.from(host.signature(release, 'release')).toString('base64')))
-    shell = await startUpdatableShell(host.installedShell)
+    shell = await startShellAfterItsOwnCheck()
     expect(await shell.invoke('update_check')).toMatchObject({ ok: true, value: { state: 'available' } })
 
     // A successful install never answers: the shell ends and starts the installed version.

@@ -22,8 +22,11 @@ export interface ReleaseHost {
   newVersionScript: string
   feedUrl: string
   packageUrl: (name: string) => string
-  /// Signs `name` (a package) with the trusted key, or with a key nobody trusts.
-  signature: (name: string, signer: 'release' | 'stranger') => string
+  /// Signs `name` (a package) with the trusted key, or with a key nobody trusts, vouching in the
+  /// trusted comment that it is release `version`.
+  signature: (name: string, signer: 'release' | 'stranger', version?: string) => string
+  /// How many times the feed has been asked for so far.
+  feedRequests: () => number
   setFeed: (feed: unknown) => void
   requests: FeedRequest[]
   close: () => Promise<void>
@@ -102,11 +105,13 @@ export async function startReleaseHost(): Promise<ReleaseHost> {
     newVersionScript,
     feedUrl: `${origin}/updates/latest.json`,
     packageUrl: (name) => `${origin}/packages/${name}`,
-    signature: (name, signer) => {
-      run('minisign', ['-S', '-s', join(folder, `${signer}.key`), '-m', join(packages, name), '-x',
-        join(folder, `${name}.${signer}.minisig`), '-t', `coffermaster ${name}`])
-      return readFileSync(join(folder, `${name}.${signer}.minisig`), 'utf8')
+    signature: (name, signer, version = '2.1.0') => {
+      const file = join(folder, `${name}.${signer}.${version}.minisig`)
+      run('minisign', ['-S', '-s', join(folder, `${signer}.key`), '-m', join(packages, name), '-x', file,
+        '-t', `version:${version} file:${name}`])
+      return readFileSync(file, 'utf8')
     },
+    feedRequests: () => requests.filter((request) => request.path === '/updates/latest.json').length,
     setFeed: (next) => {
       feed = next
     },

@@ -7,6 +7,7 @@
 #include <archive_entry.h>
 #include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 namespace coffermaster::shell {
 
@@ -46,7 +47,9 @@ bool writeEntry(archive *reader, archive_entry *entry, const QString &target) {
     if (status != ARCHIVE_OK || offset != file.pos()) return false;
     if (file.write(static_cast<const char *>(block), qint64(size)) != qint64(size)) return false;
   }
-  if (!file.flush()) return false;
+  // On the disk before the file is renamed into place: after a crash, the installed name must
+  // never stand for an empty or partly written file.
+  if (!file.flush() || ::fsync(file.handle()) != 0) return false;
   file.close();
   // Permission bits only: no set-user-id, set-group-id or sticky bit from a download. The owner
   // keeps read and write so a later update can replace the file again.

@@ -1,8 +1,11 @@
 #include "file_replacement.h"
 
 #include <QFile>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <set>
+#include <unistd.h>
 #include <vector>
 
 namespace coffermaster::shell {
@@ -32,6 +35,14 @@ std::optional<fs::path> keepPrevious(const fs::path &target, std::error_code &er
     fs::copy_file(target, previous, fs::copy_options::overwrite_existing, error);
   }
   return previous;
+}
+
+/// Makes the renames within a folder durable.
+void syncFolder(const fs::path &folder) {
+  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  ::fsync(descriptor);
+  ::close(descriptor);
 }
 
 void undo(const std::vector<Replacement> &done) {
@@ -65,6 +76,9 @@ bool replaceInstalledFiles(const QString &stagingFolder, const QString &installF
     }
     done.push_back(std::move(step));
   }
+  std::set<fs::path> folders;
+  for (const auto &step : done) folders.insert(step.target.parent_path());
+  for (const auto &folder : folders) syncFolder(folder);
   for (const auto &step : done) {
     std::error_code ignored;
     if (step.previous) fs::remove(*step.previous, ignored);

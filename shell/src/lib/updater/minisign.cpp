@@ -69,35 +69,59 @@ std::optional<MinisignPublicKey> parseMinisignPublicKey(const QString &text) {
   return std::nullopt;
 }
 
-SignatureCheck verifyMinisign(const MinisignPublicKey &publicKey, QByteArrayView message, QByteArrayView signatureFile) {
-  if (sodium_init() < 0) return SignatureCheck::Malformed;
-  const auto lines = linesOf(signatureFile);
+namespace {
+
+struct SignatureFile {
+  QByteArray blob;
+  QByteArray trustedComment;
+  QByteArray globalSignature;
+};
+
+std::optional<SignatureFile> readSignatureFile(QByteArrayView text) {
+  const auto lines = linesOf(text);
   if (lines.size() != 4 || !lines[0].startsWith(kUntrustedPrefix) || !lines[2].startsWith(kTrustedPrefix)) {
-    return SignatureCheck::Malformed;
+    return std::nullopt;
   }
   const auto blob = strictBase64(lines[1]);
   const auto globalSignature = strictBase64(lines[3]);
   if (!blob || std::size_t(blob->size()) != kSignatureBlobSize || !globalSignature ||
       std::size_t(globalSignature->size()) != crypto_sign_BYTES) {
-    return SignatureCheck::Malformed;
+    return std::nullopt;
   }
+  return SignatureFile{*blob, lines[2].sliced(kTrustedPrefix.size()), *globalSignature};
+}
 
-  const QByteArrayView algorithm = QByteArrayView(*blob).first(kAlgorithmSize);
+SignatureCheck check(const MinisignPublicKey &publicKey, QByteArrayView message, const SignatureFile &file) {
+  const QByteArrayView algorithm = QByteArrayView(file.blob).first(kAlgorithmSize);
   const bool prehashed = algorithm == "ED";
   if (!prehashed && algorithm != "Ed") return SignatureCheck::UnsupportedAlgorithm;
-  const QByteArrayView keyId = QByteArrayView(*blob).sliced(kAlgorithmSize, kKeyIdSize);
+  const QByteArrayView keyId = QByteArrayView(file.blob).sliced(kAlgorithmSize, kKeyIdSize);
   if (keyId != QByteArrayView(publicKey.keyId.data(), qsizetype(publicKey.keyId.size()))) return SignatureCheck::WrongKey;
 
-  const QByteArrayView signature = QByteArrayView(*blob).sliced(kAlgorithmSize + kKeyIdSize);
+  const QByteArrayView signature = QByteArrayView(file.blob).sliced(kAlgorithmSize + kKeyIdSize);
   const bool signedMessage = prehashed ? verifyDetached(signature, blake2b512(message), publicKey)
                                        : verifyDetached(signature, message, publicKey);
   if (!signedMessage) return SignatureCheck::BadSignature;
-
-  const QByteArray trustedComment = lines[2].sliced(kTrustedPrefix.size());
-  if (!verifyDetached(*globalSignature, signature.toByteArray() + trustedComment, publicKey)) {
+  if (!verifyDetached(file.globalSignature, signature.toByteArray() + file.trustedComment, publicKey)) {
     return SignatureCheck::BadTrustedComment;
   }
   return SignatureCheck::Valid;
+}
+
+} // namespace
+
+SignatureCheck verifyMinisign(const MinisignPublicKey &publicKey, QByteArrayView message, QByteArrayView signatureFile) {
+  if (sodium_init() < 0) return SignatureCheck::Malformed;
+  const auto file = readSignatureFile(signatureFile);
+  return file ? check(publicKey, message, *file) : SignatureCheck::Malformed;
+}
+
+std::optional<QByteArray> verifiedTrustedComment(const MinisignPublicKey &publicKey, QByteArrayView message,
+                                                 QByteArrayView signatureFile) {
+  if (sodium_init() < 0) return std::nullopt;
+  const auto file = readSignatureFile(signatureFile);
+  if (!file || check(publicKey, message, *file) != SignatureCheck::Valid) return std::nullopt;
+  return file->trustedComment;
 }
 
 std::optional<QByteArray> unwrapSignatureFile(const QString &feedSignature) {

@@ -38,6 +38,11 @@ enum class SignatureCheck {
 SignatureCheck verifyMinisign(const MinisignPublicKey &publicKey, QByteArrayView message,
                               QByteArrayView signatureFile);
 
+/// The trusted comment of a signature that verifies (its text after "trusted comment: "), which
+/// the signer vouches for as much as for the file; nullopt for any other check result.
+std::optional<QByteArray> verifiedTrustedComment(const MinisignPublicKey &publicKey, QByteArrayView message,
+                                                 QByteArrayView signatureFile);
+
 /// The signature file's text from the form a feed carries: either the text itself or the text
 /// wrapped in Base64 (JSON strings survive both).
 std::optional<QByteArray> unwrapSignatureFile(const QString &feedSignature);

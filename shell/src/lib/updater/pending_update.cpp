@@ -4,18 +4,24 @@
 
 namespace coffermaster::shell {
 
-void Pending::replace(UpdateOffer offer) {
+Pending::CheckTicket Pending::checkStarted() {
   const std::lock_guard lock(m_mutex);
-  m_offer = std::move(offer);
+  return m_takes;
 }
 
-void Pending::clear() {
+void Pending::replace(UpdateOffer offer, CheckTicket ticket) {
   const std::lock_guard lock(m_mutex);
-  m_offer.reset();
+  if (ticket == m_takes) m_offer = std::move(offer);
+}
+
+void Pending::clear(CheckTicket ticket) {
+  const std::lock_guard lock(m_mutex);
+  if (ticket == m_takes) m_offer.reset();
 }
 
 std::optional<UpdateOffer> Pending::take() {
   const std::lock_guard lock(m_mutex);
+  ++m_takes;
   return std::exchange(m_offer, std::nullopt);
 }
 

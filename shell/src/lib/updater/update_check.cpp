@@ -37,18 +37,18 @@ std::optional<CommandResult> answerWithoutFetch(const FeedEndpoint &endpoint) {
 }
 
 CommandResult concludeUpdateCheck(const HttpOutcome &feed, const QString &runningVersion, const QString &target,
-                                  Pending &pending) {
+                                  Pending &pending, Pending::CheckTicket ticket) {
   if (!feed.succeeded()) return CommandResult::failure(QString::fromLatin1(update_code::kCheckFailed));
   FeedVerdict verdict = readReleaseFeed(feed.body, runningVersion, target);
   switch (verdict.reading) {
   case FeedReading::Malformed:
     return CommandResult::failure(QString::fromLatin1(update_code::kCheckFailed));
   case FeedReading::NotNewer:
-    pending.clear();
+    pending.clear(ticket);
     return state(QStringLiteral("up_to_date"));
   case FeedReading::Offered: {
     QJsonObject info = infoOf(*verdict.offer);
-    pending.replace(std::move(*verdict.offer));
+    pending.replace(std::move(*verdict.offer), ticket);
     return state(QStringLiteral("available"), info);
   }
   }

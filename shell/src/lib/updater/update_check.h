@@ -18,8 +18,9 @@ namespace coffermaster::shell {
 /// when the feed must be fetched.
 std::optional<CommandResult> answerWithoutFetch(const FeedEndpoint &endpoint);
 
-/// Concludes a check from the feed's answer. A failed check leaves `pending` as it was.
+/// Concludes a check that started with `ticket` from the feed's answer. A failed check leaves
+/// `pending` as it was.
 CommandResult concludeUpdateCheck(const HttpOutcome &feed, const QString &runningVersion, const QString &target,
-                                  Pending &pending);
+                                  Pending &pending, Pending::CheckTicket ticket);
 
 } // namespace coffermaster::shell

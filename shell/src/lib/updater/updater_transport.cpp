@@ -3,6 +3,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
+#include <memory>
 
 #include "app_identity.h"
 
@@ -20,7 +21,8 @@ UpdaterTransport::UpdaterTransport(const QByteArray &extraCertificates)
   if (!extraCertificates.isEmpty()) m_tls.addCaCertificates(QSslCertificate::fromData(extraCertificates, QSsl::Pem));
 }
 
-void UpdaterTransport::get(const QUrl &url, const QByteArray &accept, std::function<void(HttpOutcome)> done) {
+void UpdaterTransport::get(const QUrl &url, const QByteArray &accept, qint64 maxBytes,
+                           std::function<void(HttpOutcome)> done) {
   QNetworkRequest request(url);
   request.setSslConfiguration(m_tls);
   request.setRawHeader("Accept", accept);
@@ -31,11 +33,19 @@ void UpdaterTransport::get(const QUrl &url, const QByteArray &accept, std::funct
   request.setTransferTimeout(kStallTimeoutMs);
 
   QNetworkReply *reply = m_network.get(request);
-  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
+  // Checked as the body arrives (the announced total included), before it is all in memory.
+  auto oversized = std::make_shared<bool>(false);
+  QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes, oversized](qint64 received, qint64 total) {
+    if (*oversized || (received <= maxBytes && total <= maxBytes)) return;
+    *oversized = true;
+    reply->abort();
+  });
+  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, oversized, done = std::move(done)] {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // An error status is an answer; any other error (refused, TLS, a stall, a connection lost
-    // in the middle of the body) means nothing usable arrived, whatever status came first.
-    const bool answered = reply->error() == QNetworkReply::NoError ? status > 0 : status >= 400;
+    // in the middle of the body, a body over the cap) means nothing usable arrived, whatever
+    // status came first.
+    const bool answered = !*oversized && (reply->error() == QNetworkReply::NoError ? status > 0 : status >= 400);
     HttpOutcome outcome{answered, status, answered ? reply->readAll() : QByteArray()};
     reply->deleteLater();
     done(std::move(outcome));

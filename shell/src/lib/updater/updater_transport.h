@@ -1,6 +1,7 @@
 #pragma once
 // HTTPS GETs for the updater on Qt's event loop: the feed and the update package. Answers
-// arrive on the GUI thread; redirects never leave HTTPS.
+// arrive on the GUI thread; redirects never leave HTTPS; a transfer that announces or delivers
+// more than its cap is ended, so that a hostile host cannot fill the memory with a download.
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
@@ -8,7 +9,7 @@
 #include <QUrl>
 #include <functional>
 
-#include "updater/http_outcome.h"
+#include "http_outcome.h"
 
 namespace coffermaster::shell {
 
@@ -17,7 +18,8 @@ public:
   /// `extraCertificates` (PEM) are trusted besides the system's; empty outside test builds.
   explicit UpdaterTransport(const QByteArray &extraCertificates);
 
-  void get(const QUrl &url, const QByteArray &accept, std::function<void(HttpOutcome)> done);
+  /// An answer larger than `maxBytes` counts as no answer (a transport failure).
+  void get(const QUrl &url, const QByteArray &accept, qint64 maxBytes, std::function<void(HttpOutcome)> done);
 
 private:
   QNetworkAccessManager m_network;
