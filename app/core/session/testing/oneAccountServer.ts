@@ -1,4 +1,4 @@
-import type { Account, AccountBundle } from '@/core/api/endpoints/wireTypes'
+import type { Account, AccountBundle, DeletionPreview } from '@/core/api/endpoints/wireTypes'
 import { fastKdf } from '@/vault/testing/accountFixture'
 import { createDevice } from '@/core/testing/deviceTestBed'
 import { errorAnswer, routedFetch, type RoutedRequest } from '@/vault/store/testing/routedFetch'
@@ -10,7 +10,7 @@ export const ACCOUNT_ID = '3f2a1b0c-9d8e-4f70-a1b2-c3d4e5f60718'
 
 /** A server that knows one account once `POST /setup` created it. */
 export function fakeServer() {
-  const state: { account: Account | null; authHash: string | null; failLogout: boolean; failSync: number | null; logoutStatus?: number; onPrelogin?: () => void; kdfDefaults: typeof fastKdf } = {
+  const state: { account: Account | null; authHash: string | null; failLogout: boolean; failSync: number | null; logoutStatus?: number; onPrelogin?: () => void; kdfDefaults: typeof fastKdf; deletionPreview?: DeletionPreview } = {
     account: null,
     authHash: null,
     failLogout: false,
@@ -30,6 +30,7 @@ export function fakeServer() {
       state.account = { ...state.account!, ...(r.body as Partial<Account>) }
       return { body: state.account }
     },
+    'GET /account/deletion-preview': () => ({ body: state.deletionPreview ?? { user: { name: state.account!.name }, is_last_admin: false, collections: [] } }),
     'DELETE /account': (r: RoutedRequest) => (r.body.current_auth_hash === state.authHash ? { status: 204 } : errorAnswer(403, 'invalid_credentials')),
     'POST /setup': (r: RoutedRequest) => {
       if (state.account) return errorAnswer(409, 'setup_already_completed')
