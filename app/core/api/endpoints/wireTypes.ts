@@ -145,6 +145,7 @@ export interface AdminUser {
   id: string
   name: string
   email: string
+  color?: string | null
   role: AccountRole
   is_self: boolean
   collections_count: number
