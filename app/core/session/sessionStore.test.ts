@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import type { PreferenceSession } from '@/core/preferences/preferenceSync'
 import { createDevice } from '@/core/testing/deviceTestBed'
-import { ACCOUNT_ID, PASSWORD, signedUpDevice } from './testing/oneAccountServer'
+import { ACCOUNT_ID, fakeServer, PASSWORD, signedUpDevice } from './testing/oneAccountServer'
 
 describe('the session', () => {
   it('creates the first account once; a used pending account refuses a second submission', async () => {
