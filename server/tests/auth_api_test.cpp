@@ -138,6 +138,29 @@ TEST_F(AuthApi, RecoveryWithTheRecoveryHashSetsANewPasswordAndEndsEverySession) 
   *s_alice = recovered;
 }
 
+TEST_F(AuthApi, RecoveryWordsKeepTheirCreationTimeThroughPasswordChangeAndRecovery) {
+  const std::string token = login("alice@example.test", s_alice->authHash());
+  const auto account = s_api->get("/account", token);
+  ASSERT_EQ(account.status, 200) << account;
+  const json created = account.body["recovery_key_created_at"];
+  ASSERT_TRUE(created.is_string()) << account;
+  EXPECT_EQ(created.get<std::string>().size(), std::string("2025-12-16T10:02:03.000Z").size());
+
+  TestIdentity changed = *s_alice;
+  const auto afterChange = s_api->put("/account/password", changed.changePassword("fourth password"), token);
+  ASSERT_EQ(afterChange.status, 200) << afterChange;
+  EXPECT_EQ(afterChange.body["recovery_key_created_at"], created);
+  *s_alice = changed;
+
+  // A recovery re-seals the same words under the new password: they are no newer than before.
+  TestIdentity recovered = *s_alice;
+  s_api->post("/auth/recovery/start", {{"email", "alice@example.test"}, {"recovery_auth_hash", s_alice->recoveryAuthHash()}});
+  const auto complete = s_api->post("/auth/recovery/complete", recovered.recover("fifth password"));
+  ASSERT_EQ(complete.status, 200) << complete;
+  EXPECT_EQ(complete.body["account"]["recovery_key_created_at"], created);
+  *s_alice = recovered;
+}
+
 TEST_F(AuthApi, OldClientsAreToldToUpdateOnAnyEndpoint) {
   const httplib::Headers old{{"X-Client-Version", "1.9.9"}, {"X-Client-Platform", "desktop"}};
   for (const char *path : {"/meta", "/setup/status"}) {

@@ -1,7 +1,7 @@
 import { computed, onScopeDispose, shallowRef, type Ref } from 'vue'
 import { messageFor } from '@/core/api/messages'
 import { translate } from '@/i18n/i18n'
-import type { TouchIdOutcome } from '@/access/biometric/touchIdStore'
+import type { TouchIdOutcome } from '@/core/biometric/touchIdStore'
 import { afterTwoFrames } from './afterTwoFrames'
 
 export const AUTO_PROMPT_INTERVAL_MS = 1500

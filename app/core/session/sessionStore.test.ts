@@ -1,78 +1,13 @@
 import { describe, expect, it } from 'vitest'
 import type { PreferenceSession } from '@/core/preferences/preferenceSync'
-import type { Account, AccountBundle } from '@/core/api/endpoints/wireTypes'
-import { fastKdf } from '@/vault/testing/accountFixture'
 import { createDevice } from '@/core/testing/deviceTestBed'
-import { errorAnswer, routedFetch, type RoutedRequest } from '@/vault/store/testing/routedFetch'
-import { syncAnswer } from '@/vault/store/testing/vaultFixtures'
-
-const PASSWORD = 'richtig lang und gut'
-const ACCOUNT_ID = '3f2a1b0c-9d8e-4f70-a1b2-c3d4e5f60718'
-
-/** A server that knows one account once `POST /setup` created it. */
-function fakeServer() {
-  const state: { account: Account | null; authHash: string | null; failLogout: boolean; failSync: number | null; logoutStatus?: number; onPrelogin?: () => void; kdfDefaults: typeof fastKdf } = {
-    account: null,
-    authHash: null,
-    failLogout: false,
-    failSync: null,
-    kdfDefaults: fastKdf,
-  }
-  const grant = () => ({ token: 'token-1', account: state.account })
-  const server = routedFetch({
-    'GET /setup/status': () => ({ body: { setup_required: state.account === null, kdf_defaults: state.kdfDefaults } }),
-    'PUT /account/password': (r: RoutedRequest) => {
-      if (r.body.current_auth_hash !== state.authHash) return errorAnswer(403, 'invalid_credentials')
-      state.authHash = r.body.auth_hash
-      state.account = { ...state.account!, salt: r.body.salt, kdf: r.body.kdf, encrypted_private_key: r.body.encrypted_private_key, encrypted_recovery_key: r.body.encrypted_recovery_key }
-      return { body: state.account }
-    },
-    'POST /setup': (r: RoutedRequest) => {
-      if (state.account) return errorAnswer(409, 'setup_already_completed')
-      const bundle = r.body as AccountBundle & { email: string }
-      state.authHash = bundle.auth_hash
-      state.account = {
-        id: ACCOUNT_ID,
-        email: bundle.email,
-        name: bundle.name,
-        role: 'admin',
-        color: null,
-        language: 'de',
-        theme: 'hell',
-        salt: bundle.salt,
-        kdf: bundle.kdf,
-        public_key: bundle.public_key,
-        encrypted_private_key: bundle.encrypted_private_key,
-        encrypted_recovery_key: bundle.encrypted_recovery_key,
-      }
-      return { status: 201, body: grant() }
-    },
-    'POST /auth/prelogin': () => {
-      state.onPrelogin?.()
-      return { body: { salt: state.account!.salt, kdf: state.account!.kdf } }
-    },
-    'POST /auth/login': (r) => (r.body.auth_hash === state.authHash ? { body: grant() } : errorAnswer(401, 'invalid_credentials')),
-    'POST /auth/logout': () =>
-      state.failLogout ? new TypeError('Failed to fetch') : state.logoutStatus ? errorAnswer(state.logoutStatus, 'unauthenticated') : { status: 204 },
-    'GET /sync': () => (state.failSync ? errorAnswer(state.failSync, 'unauthenticated') : { body: syncAnswer({ revision: 1 }) }),
-  })
-  return { state, ...server }
-}
-
-async function signedUpDevice() {
-  const server = fakeServer()
-  const device = await createDevice(server.fetch)
-  const session = device.session()
-  const pending = await session.prepareSetup({ name: 'Ada', email: ' Ada@Example.org ', password: PASSWORD, deviceName: 'Test' })
-  await pending.submit()
-  return { ...device, server, session, vault: device.vault(), pending }
-}
+import { ACCOUNT_ID, fakeServer, PASSWORD, signedUpDevice } from './testing/oneAccountServer'
 
 describe('the session', () => {
   it('creates the first account once; a used pending account refuses a second submission', async () => {
     const { session, pending, server } = await signedUpDevice()
     // The preference synchronisation takes the session store as it is.
-    const forPreferences: PreferenceSession = session
+    const forPreferences: Omit<PreferenceSession, 'updateProfile'> = session
     expect(forPreferences.account?.id).toBe(ACCOUNT_ID)
     expect([session.status, session.email, session.isAdmin, pending.words.length]).toEqual(['unlocked', 'ada@example.org', true, 12])
     await expect(pending.submit()).rejects.toThrow('Die Registrierung wurde bereits abgeschlossen oder verworfen.')
@@ -159,19 +94,5 @@ describe('the session', () => {
     device.server.state.onPrelogin = () => queueMicrotask(() => abort.abort())
     await expect(device.session.login('ada@example.org', PASSWORD, 'Test', abort.signal)).rejects.toMatchObject({ name: 'AbortError', message: 'Abgebrochen' })
     expect(device.server.log.filter((r) => r.path === '/auth/login')).toHaveLength(0)
-  })
-
-  it('derives a new master password with the server\'s current parameters, stronger than the old ones', async () => {
-    const device = await signedUpDevice()
-    device.server.state.kdfDefaults = { ...fastKdf, opslimit: 2 }
-    await expect(device.session.changeMasterPassword('falsch', 'neu und lang genug')).rejects.toMatchObject({
-      code: 'wrong_password',
-      message: 'Das aktuelle Masterpasswort ist falsch.',
-    })
-    await device.session.changeMasterPassword(PASSWORD, 'neu und lang genug')
-    expect(device.session.account?.kdf.opslimit).toBe(2)
-    await device.session.lock()
-    await device.session.unlock('neu und lang genug')
-    expect(device.session.status).toBe('unlocked')
   })
 })

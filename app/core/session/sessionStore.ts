@@ -1,7 +1,6 @@
 import { defineStore } from 'pinia'
 import { computed, ref, shallowRef } from 'vue'
-import type { Account, Kdf, SessionGrant, SuccessorChoice } from '@/core/api/endpoints/wireTypes'
-import type { ProfileChanges } from '@/core/api/endpoints/account'
+import type { Account, Kdf, SessionGrant } from '@/core/api/endpoints/wireTypes'
 import { isApiError } from '@/core/api/apiError'
 import { lockBus } from '@/core/lock/lockBus'
 import { UnlockLimiter } from '@/core/lock/unlockLimiter'
@@ -14,11 +13,8 @@ import { PUBLIC_KEY_BYTES } from '@/vault/crypto/wrappedKey'
 import { LockedError, UnlockBlockedError, WrongPasswordError } from '@/vault/errors/appError'
 import { beginRecovery, buildRecoveryCompletion } from '@/vault/keys/accountRecovery'
 import { deriveAccountKeys } from '@/vault/keys/deriveAccountKeys'
-import { buildPasswordChange } from '@/vault/keys/passwordChange'
-import { proveMasterPassword, revealRecoveryWords as revealWords } from '@/vault/keys/passwordProof'
 import { buildRegistration, type Registration } from '@/vault/keys/registration'
 import { exportUnlockKey as exportRingKey, masterKeyFromUnlockKey } from '@/vault/keys/unlockKeys'
-import { readBiometricUser } from '@/core/preferences/deviceKeys'
 import { storeServices } from '@/core/storeServices'
 import { useVaultStore } from '@/vault/store/vaultStore'
 import { currentDeviceName } from './deviceName'
@@ -74,11 +70,6 @@ export const useSessionStore = defineStore('session', () => {
     // The sign-out's own logout request may meet an expired token; that sign-out is already under way.
     if (status.value !== 'signed_out' && !signingOut) void signOut('expired', { remote: false })
   })
-
-  function requireAccount(): Account {
-    if (!account.value) throw new LockedError()
-    return account.value
-  }
 
   async function bootstrap(): Promise<void> {
     if (!initialized.value && status.value === 'signed_out') {
@@ -335,54 +326,12 @@ export const useSessionStore = defineStore('session', () => {
     return told
   }
 
-  async function verifyPassword(password: string): Promise<string> {
-    return proveMasterPassword(requireAccount(), password)
-  }
-
+  /** Replaces the account record with the server's newer answer (a profile or password change). */
   async function adoptAccount(updated: Account): Promise<Account> {
     if (account.value?.id !== updated.id) return updated
     account.value = updated
     await database.writeAccount(updated)
     return updated
-  }
-
-  async function updateProfile(changes: ProfileChanges): Promise<Account> {
-    requireAccount()
-    return adoptAccount(await api.updateAccount(changes))
-  }
-
-  function updateName(name: string): Promise<Account> {
-    return updateProfile({ name: name.trim() })
-  }
-
-  async function changeMasterPassword(current: string, next: string): Promise<void> {
-    if (status.value !== 'unlocked' || !account.value) throw new LockedError()
-    const target = account.value
-    await withBusy(async () => {
-      const { kdf_defaults: kdf } = await api.getSetupStatus()
-      const change = await buildPasswordChange(target, current, next, kdf)
-      let updated: Account
-      try {
-        updated = await api.changePassword(change.request)
-      } catch (error) {
-        wipe(change.newMasterKey)
-        throw error
-      }
-      if (!keyRing.isOpen) {
-        wipe(change.newMasterKey)
-      } else {
-        keyRing.replaceMasterKey(change.newMasterKey)
-        if (readBiometricUser() === target.id) {
-          const hooks = sessionHooks()
-          await Promise.resolve(hooks.reenrolBiometric(target.id, exportRingKey(keyRing))).catch(() => hooks.forgetBiometric(target.id))
-        }
-      }
-      await adoptAccount(updated)
-    })
-  }
-
-  async function revealRecoveryWords(password: string): Promise<string[]> {
-    return revealWords(requireAccount(), password)
   }
 
   async function recover(address: string, words: string | readonly string[], newPassword: string, deviceName = currentDeviceName()): Promise<void> {
@@ -407,12 +356,6 @@ export const useSessionStore = defineStore('session', () => {
         wipe(start.entropy)
       }
     })
-  }
-
-  async function deleteOwnAccount(password: string, successors: SuccessorChoice[] = []): Promise<void> {
-    const proof = await verifyPassword(password)
-    await api.deleteAccount(proof, successors)
-    await signOut('deleted', { remote: false })
   }
 
   return {
@@ -448,14 +391,8 @@ export const useSessionStore = defineStore('session', () => {
     exportUnlockKey: () => exportRingKey(keyRing),
     lock,
     signOut,
-    verifyPassword,
-    updateProfile,
-    updateName,
-    changeMasterPassword,
-    revealRecoveryWords,
+    adoptAccount,
     recover,
-    deletionPreview: () => api.getDeletionPreview(),
-    deleteOwnAccount,
     setClock: (clock: () => number) => {
       now = clock
     },

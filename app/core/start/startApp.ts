@@ -3,7 +3,7 @@ import { createApp } from 'vue'
 import App from '@/App.vue'
 import { shellDeepLinkSource } from '@/access/deepLink/deepLinkSource'
 import { startDeepLinkPickup } from '@/access/deepLink/startDeepLinkPickup'
-import { forgetEnrolment, reenrol } from '@/access/biometric/enrolment'
+import { forgetEnrolment, reenrol } from '@/core/biometric/enrolment'
 import { currentServerAddress, setCurrentServerAddress } from '@/core/api/serverAddress'
 import { startDiagnostics } from '@/core/diagnostics/startDiagnostics'
 import { createPlatformBridge } from '@/core/platform/bridge'
@@ -26,6 +26,7 @@ import { useClipboardService } from '@/core/clipboard/clipboardService'
 import { useAppErrorStore } from '@/kit/appErrorStore'
 import { menuModel } from '@/library/menu/menuModel'
 import { useShareDialogStore } from '@/library/share/shareDialogStore'
+import { useAccountStore } from '@/settings/account/accountStore'
 import { installApplicationMenu } from './applicationMenu'
 import { followDialogLanguage } from './dialogLanguage'
 import { interceptExternalLinks } from './externalLinks'
@@ -81,7 +82,16 @@ export async function startApp(mountTarget: string | Element = '#app') {
   app.use(router)
 
   // 8. Language and theme follow the account.
-  startPreferenceSync(session)
+  const accountStore = useAccountStore()
+  startPreferenceSync({
+    get status() {
+      return session.status
+    },
+    get account() {
+      return session.account
+    },
+    updateProfile: (changes) => accountStore.updateProfile(changes),
+  })
 
   // 9. Client version check now and every 30 minutes.
   const version = startVersionChecks()

@@ -1,6 +1,6 @@
 import 'fake-indexeddb/auto'
 import { IDBFactory } from 'fake-indexeddb'
-import { createPinia } from 'pinia'
+import { createPinia, type Pinia } from 'pinia'
 import { createApp } from 'vue'
 import { ApiClient, apiBaseFor, type FetchImplementation } from '@/core/api/client'
 import { createServerApi } from '@/core/api/endpoints'
@@ -36,6 +36,8 @@ export async function createDevice(fetch: FetchImplementation, base = 'http://va
     vault: () => withStoreServices(services, () => useVaultStore(pinia)),
     session: () => withStoreServices(services, () => useSessionStore(pinia)),
     sharing: () => withStoreServices(services, () => useSharingStore(pinia)),
+    /** Any other store of this device, e.g. `device.use(useAccountStore)`. */
+    use: <T>(useStore: (pinia: Pinia) => T): T => withStoreServices(services, () => useStore(pinia)),
   }
 }
 

@@ -1,6 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 import { ItemConflictError } from '@/vault/errors/appError'
 import { createServerDevice, type ServerDevice } from '@/core/testing/deviceTestBed'
+import { useAccountStore } from '@/settings/account/accountStore'
 import { FAST_TEST_CONFIG, startReferenceServer, type ReferenceServer } from '@/core/api/testing/referenceServer'
 
 // One user on two devices, driven through the session and vault stores against the real server.
@@ -83,11 +84,12 @@ describe('two devices of one user', () => {
   })
 
   it('changes the master password, keeps the profile, and the recovery words open the account on a new device', async () => {
-    const words = await laptop.session.revealRecoveryWords(PASSWORD)
-    await laptop.session.changeMasterPassword(PASSWORD, 'ein ganz neues Passwort')
-    await expect(laptop.session.verifyPassword(PASSWORD)).rejects.toMatchObject({ code: 'wrong_password' })
-    await expect(laptop.session.verifyPassword('ein ganz neues Passwort')).resolves.toEqual(expect.any(String))
-    await laptop.session.updateProfile({ language: 'en' })
+    const account = laptop.use(useAccountStore)
+    const words = await account.revealRecoveryWords(PASSWORD)
+    await account.changeMasterPassword(PASSWORD, 'ein ganz neues Passwort')
+    await expect(account.verifyPassword(PASSWORD)).rejects.toMatchObject({ code: 'wrong_password' })
+    await expect(account.verifyPassword('ein ganz neues Passwort')).resolves.toEqual(expect.any(String))
+    await account.updateProfile({ language: 'en' })
     expect(laptop.session.account?.language).toBe('en')
 
     const phone = await createServerDevice(server.address)

@@ -87,8 +87,8 @@ CreatedAccount createAccount(Database &db, const ServerSecret &secret, const Acc
   db.prepare(
         "INSERT INTO users(id, email, name, role, color, language, theme, salt, kdf_opslimit, kdf_memlimit, "
         "auth_verifier, recovery_verifier, public_key, encrypted_private_key, recovery_encrypted_private_key, "
-        "encrypted_recovery_key, revision, created_at, updated_at) "
-        "VALUES (?, ?, ?, ?, NULL, 'de', 'petrol', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        "encrypted_recovery_key, revision, created_at, updated_at, recovery_key_created_at) "
+        "VALUES (?, ?, ?, ?, NULL, 'de', 'petrol', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
       .bind(1, userId)
       .bind(2, email)
       .bind(3, bundle.name)
@@ -105,6 +105,7 @@ CreatedAccount createAccount(Database &db, const ServerSecret &secret, const Acc
       .bind(14, revision)
       .bind(15, nowMillis)
       .bind(16, nowMillis)
+      .bind(17, nowMillis)
       .run();
   insertCollection(db,
                    NewCollection{bundle.collectionId, userId, true, bundle.collectionMetadata,

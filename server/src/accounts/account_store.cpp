@@ -3,6 +3,7 @@
 #include "auth/server_secret.h"
 #include "storage/database.h"
 #include "util/base64url.h"
+#include "util/time_text.h"
 
 namespace coffermaster::server {
 
@@ -64,7 +65,7 @@ std::optional<AccountCredentials> findCredentials(Database &db, const std::strin
 std::optional<json> accountJson(Database &db, const std::string &userId) {
   auto statement = db.prepare(
       "SELECT id, email, name, role, color, language, theme, salt, kdf_opslimit, kdf_memlimit, public_key, "
-      "encrypted_private_key, encrypted_recovery_key FROM users WHERE id = ?");
+      "encrypted_private_key, encrypted_recovery_key, recovery_key_created_at FROM users WHERE id = ?");
   statement.bind(1, userId);
   if (!statement.step()) return std::nullopt;
   const auto color = statement.columnOptionalText(4);
@@ -81,6 +82,7 @@ std::optional<json> accountJson(Database &db, const std::string &userId) {
       {"public_key", statement.columnText(10)},
       {"encrypted_private_key", json::parse(statement.columnText(11))},
       {"encrypted_recovery_key", json::parse(statement.columnText(12))},
+      {"recovery_key_created_at", statement.columnIsNull(13) ? json(nullptr) : json(formatTime(statement.columnInt(13)))},
   };
 }
 

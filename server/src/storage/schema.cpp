@@ -11,7 +11,7 @@ namespace coffermaster::server {
 namespace {
 
 // Append only: a migration that has shipped is never edited, a change is a new entry.
-constexpr std::array<std::string_view, 4> kMigrations{
+constexpr std::array<std::string_view, 5> kMigrations{
     R"sql(
       CREATE TABLE server_settings (
         key   TEXT PRIMARY KEY NOT NULL,
@@ -161,6 +161,13 @@ constexpr std::array<std::string_view, 4> kMigrations{
     // new tries for that code, never for the invitation.
     R"sql(
       ALTER TABLE invitations ADD COLUMN wrong_codes INTEGER NOT NULL DEFAULT 0;
+    )sql",
+    // When the account's recovery words were made, for the settings' "created on" line. A recovery
+    // re-seals the same words under the new password, so only a new account sets it; accounts from
+    // before this column take their creation time, which is when their words were made.
+    R"sql(
+      ALTER TABLE users ADD COLUMN recovery_key_created_at INTEGER;
+      UPDATE users SET recovery_key_created_at = created_at;
     )sql",
 };
 

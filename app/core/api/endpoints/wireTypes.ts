@@ -35,6 +35,8 @@ export interface Account {
   public_key: string
   encrypted_private_key: Envelope
   encrypted_recovery_key: Envelope
+  /** When the recovery words were made (ISO 8601); absent from servers that do not keep it. */
+  recovery_key_created_at?: string | null
 }
 
 export interface SessionGrant {
@@ -143,6 +145,7 @@ export interface AdminUser {
   id: string
   name: string
   email: string
+  color?: string | null
   role: AccountRole
   is_self: boolean
   collections_count: number

@@ -2,7 +2,7 @@ import type { Environment } from '@/core/platform/environment'
 import type { OsFamily } from '@/core/platform/osFamily'
 
 /**
- * The lock shortcut as the lock screen names it: Command+L on macOS, Control+L elsewhere, and the
+ * The lock shortcut as the lock screen and the security settings name it: Command+L on macOS, Control+L elsewhere, and the
  * Alt variant in a browser, where Control+L belongs to the address bar. macOS writes symbols
  * without separator, the other systems the translated key names joined with "+".
  */
