@@ -27,8 +27,9 @@ export function useTableEdges(editor: () => Editor | null, host: () => HTMLEleme
 
   function place(): void {
     const instance = editor()
-    const box = host()?.getBoundingClientRect()
-    const table = instance && box ? tableAtCursor(instance) : null
+    // Measuring lays the page out, so only when the cursor is in a table.
+    const table = instance ? tableAtCursor(instance) : null
+    const box = table ? host()?.getBoundingClientRect() : undefined
     if (!table || !box) {
       edges.value = null
       return

@@ -225,12 +225,33 @@ const marks = {
   rawSource: { open: '', close: '', escape: false },
 }
 
+// Written top-level blocks by node: documents share unchanged nodes between versions, so after a
+// keystroke only the block that changed is written again. A list's text also depends on the
+// marker its neighbours leave it, which is part of the key.
+const writtenBlocks = new WeakMap<ProseNode, { marker: string; text: string }>()
+
 class NoteSerializer extends MarkdownSerializer {
-  override serialize(content: ProseNode): string {
+  private state(): FidelityState {
     const StateClass = FidelityState as unknown as new (...args: unknown[]) => FidelityState
-    const state = new StateClass(this.nodes, this.marks, { ...this.options, tightLists: true, hardBreakNodeName: 'hardBreak' })
-    state.renderContent(content)
-    return state.out
+    return new StateClass(this.nodes, this.marks, { ...this.options, tightLists: true, hardBreakNodeName: 'hardBreak' })
+  }
+
+  override serialize(content: ProseNode): string {
+    const blocks: string[] = []
+    content.forEach((block, _, index) => {
+      const marker = LIST_TYPES.has(block.type.name) ? listMarker(content, index) : ''
+      const cached = writtenBlocks.get(block)
+      if (cached && cached.marker === marker) {
+        blocks.push(cached.text)
+        return
+      }
+      const state = this.state()
+      state.render(block, content, index)
+      writtenBlocks.set(block, { marker, text: state.out })
+      blocks.push(state.out)
+    })
+    // Blocks stand apart by a blank line, as the writer itself separates them.
+    return blocks.join('\n\n')
   }
 }
 
