@@ -2,11 +2,14 @@ import type { Editor } from '@tiptap/core'
 import { computed, ref } from 'vue'
 import { matchSlashCommands, moveActive, slashQuery, type SlashCommand, type SlashCommandId } from './slashCommands'
 
+/** Height the menu may need (it scrolls beyond it). */
+const MENU_ROOM = 300
+
 /** The slash-command menu's state, recomputed after every change of the visual document. */
 export function useSlashMenu(label: (command: SlashCommand) => string, run: (id: SlashCommandId) => void) {
   const query = ref<string | null>(null)
   const active = ref(0)
-  const position = ref({ top: 0, left: 0 })
+  const position = ref({ top: 0, left: 0, above: false })
   // The text at which Escape closed the menu; it stays closed until that text changes.
   let dismissed: string | null = null
   const commands = computed(() => (query.value === null ? [] : matchSlashCommands(query.value, label)))
@@ -23,7 +26,11 @@ export function useSlashMenu(label: (command: SlashCommand) => string, run: (id:
     if (next !== null && host) {
       const coords = editor.view.coordsAtPos(selection.from)
       const box = host.getBoundingClientRect()
-      position.value = { top: coords.bottom - box.top + 6, left: coords.left - box.left }
+      // Below the cursor, or above it where the window has no room for the menu below.
+      const above = coords.bottom + 6 + MENU_ROOM > window.innerHeight && coords.top - 6 - MENU_ROOM > 0
+      position.value = above
+        ? { top: coords.top - box.top - 6, left: coords.left - box.left, above }
+        : { top: coords.bottom - box.top + 6, left: coords.left - box.left, above }
     }
   }
 
