@@ -69,8 +69,8 @@ describe('note editor: the stored text changes only by an edit', () => {
     const { view, editor } = mountEditor('text', { disabled: true })
     await flushPromises()
     expect(editor().isEditable).toBe(false)
-    const buttons = view.findAll('.note-toolbar button')
-    expect(buttons.length).toBeGreaterThan(10)
+    const buttons = [...view.findAll('.note-toolbar button'), ...view.findAll('.note-editor__mode')]
+    expect(buttons.length).toBeGreaterThan(12)
     expect(buttons.every((button) => button.attributes('disabled') !== undefined)).toBe(true)
   })
 })
