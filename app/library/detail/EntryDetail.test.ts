@@ -156,16 +156,17 @@ describe('entry detail: content', () => {
     expect(ownView.text()).toContain('Nur du siehst diesen Eintrag.')
   })
 
-  it('shows a note as plain text with its line breaks, and says when a note is empty', async () => {
+  it('shows a note formatted, with HTML as its source text and never as markup, and says when a note is empty', async () => {
     const device = await detailDevice()
     const [note, empty] = await device.addEntries(
       { draft: { type: 'note', title: 'Rezept', notes: '# Zutaten\n<b>Mehl</b>\nZucker' } },
       { draft: { type: 'note', title: 'Leer' } },
     )
     const view = keep(await device.mountDetail(note!))
-    await expect.poll(() => view.find('[data-testid=note-view]').exists()).toBe(true)
+    // The formatted view and its parser load on first use, which takes a while the first time.
+    await expect.poll(() => view.find('[data-testid=note-view] h1').exists(), { timeout: 15_000 }).toBe(true)
     const shown = view.get('[data-testid=note-view]')
-    expect([shown.element.textContent, shown.find('b').exists()]).toEqual(['# Zutaten\n<b>Mehl</b>\nZucker', false])
+    expect([shown.get('h1').text(), shown.get('p').text(), shown.find('b').exists()]).toEqual(['Zutaten', '<b>Mehl</b> Zucker', false])
     expect(view.text()).not.toContain('Zugangsdaten')
     expect(links(view)).toEqual([`/eintrag/${note}/bearbeiten`, `/eintrag/${note}/bearbeiten?note=1`])
 

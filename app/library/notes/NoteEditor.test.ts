@@ -1,0 +1,141 @@
+// @vitest-environment happy-dom
+import type { Editor } from '@tiptap/core'
+import { flushPromises, mount, type VueWrapper } from '@vue/test-utils'
+import { afterEach, describe, expect, it } from 'vitest'
+import { testI18n } from '@/kit/testing'
+import NoteEditor from './NoteEditor.vue'
+
+const mounted: VueWrapper[] = []
+afterEach(() => {
+  while (mounted.length) mounted.pop()!.unmount()
+})
+
+function mountEditor(modelValue: string, props: Record<string, unknown> = {}) {
+  const view = mount(NoteEditor, { props: { modelValue, ...props }, attachTo: document.body, global: { plugins: [testI18n()] } })
+  mounted.push(view)
+  const editor = () => (view.get('.ProseMirror').element as HTMLElement & { editor: Editor }).editor
+  const emitted = () => (view.emitted('update:modelValue') ?? []).map(([value]) => value as string)
+  const modeButton = (label: string) => view.findAll('.note-editor__mode').find((button) => button.text() === label)!
+  return { view, editor, emitted, modeButton }
+}
+
+function key(editor: Editor, name: string): void {
+  editor.view.dom.dispatchEvent(new KeyboardEvent('keydown', { key: name, bubbles: true, cancelable: true }))
+}
+
+const untidy = '#  Title  \r\n\n\n\n* one\n* two\n\n```\ncode\n\n\n```\n\n\nEnd &amp; <b>bold</b>   \n'
+
+describe('note editor: the stored text changes only by an edit', () => {
+  it('emits nothing when opened and switched between the modes, and shows the stored text untouched', async () => {
+    const { view, emitted, modeButton } = mountEditor(untidy)
+    await modeButton('Markdown').trigger('click')
+    expect((view.get('textarea').element as HTMLTextAreaElement).value).toBe(untidy)
+    await modeButton('Visuell').trigger('click')
+    await modeButton('Markdown').trigger('click')
+    expect((view.get('textarea').element as HTMLTextAreaElement).value).toBe(untidy)
+    expect(emitted()).toEqual([])
+  })
+
+  it('emits the normalised Markdown after a visual edit, keeping blank lines inside the fence', async () => {
+    const { editor, emitted, view, modeButton } = mountEditor('First\n\n\n\nSecond\n\n```\na\n\n\n\nb\n```')
+    editor().chain().setTextSelection(6).insertContent('!').run()
+    expect(emitted()).toEqual(['First!\n\nSecond\n\n```\na\n\n\n\nb\n```'])
+    await modeButton('Markdown').trigger('click')
+    expect((view.get('textarea').element as HTMLTextAreaElement).value).toBe('First!\n\nSecond\n\n```\na\n\n\n\nb\n```')
+  })
+
+  it('emits the Markdown mode text as typed and shows it after switching back', async () => {
+    const { view, editor, emitted, modeButton } = mountEditor('old')
+    await modeButton('Markdown').trigger('click')
+    await view.get('textarea').setValue('# New\n\n\n\n- [ ] task  ')
+    expect(emitted()).toEqual(['# New\n\n\n\n- [ ] task  '])
+    await modeButton('Visuell').trigger('click')
+    expect(editor().getJSON().content!.map((node) => node.type)).toEqual(['heading', 'taskList'])
+    expect(emitted()).toHaveLength(1)
+  })
+
+  it('reloads an outside value without emitting, and ignores its own value coming back', async () => {
+    const { view, editor, emitted } = mountEditor('one')
+    await view.setProps({ modelValue: 'two **bold**' })
+    expect(editor().getText()).toBe('two bold')
+    editor().commands.insertContent('x')
+    const own = emitted().at(-1)!
+    await view.setProps({ modelValue: own })
+    expect(editor().getText()).toContain('x')
+    expect(emitted()).toHaveLength(1)
+  })
+
+  it('disables every control and the text while disabled', async () => {
+    const { view, editor } = mountEditor('text', { disabled: true })
+    await flushPromises()
+    expect(editor().isEditable).toBe(false)
+    const buttons = [...view.findAll('.note-toolbar button'), ...view.findAll('.note-editor__mode')]
+    expect(buttons.length).toBeGreaterThan(12)
+    expect(buttons.every((button) => button.attributes('disabled') !== undefined)).toBe(true)
+  })
+})
+
+describe('note editor: links, slash commands and tables', () => {
+  it('refuses a link with another scheme and turns an e-mail address into a mailto link', async () => {
+    const { view, editor, emitted } = mountEditor('Text')
+    editor().commands.setTextSelection({ from: 1, to: 5 })
+    await flushPromises()
+    await view.get('[data-tool=link]').trigger('click')
+    await view.get('.link-bar input').setValue('javascript:alert(1)')
+    await view.get('.link-bar').trigger('submit')
+    expect(view.get('.link-bar [role=alert]').text()).toBe('Bitte gib eine Adresse mit http, https, mailto oder tel an.')
+    expect(emitted()).toEqual([])
+    await view.get('.link-bar input').setValue('max@example.com')
+    await view.get('.link-bar').trigger('submit')
+    expect(emitted().at(-1)).toBe('[Text](mailto:max@example.com)')
+    expect(view.find('.link-bar').exists()).toBe(false)
+  })
+
+  it('opens the menu for "/tab" with only the table command; Enter inserts a 3 by 3 table without the typed text', async () => {
+    const { view, editor, emitted } = mountEditor('')
+    editor().commands.insertContent('/tab')
+    await flushPromises()
+    expect(view.findAll('[data-testid=slash-menu] [role=option]').map((option) => option.text())).toEqual(['Tabelle'])
+    key(editor(), 'Enter')
+    await flushPromises()
+    expect(view.find('[data-testid=slash-menu]').exists()).toBe(false)
+    expect(emitted().at(-1)).toBe('|  |  |  |\n| --- | --- | --- |\n|  |  |  |\n|  |  |  |')
+  })
+
+  it('closes the menu on Escape and keeps it closed until the text changes', async () => {
+    const { view, editor } = mountEditor('')
+    editor().commands.insertContent('/')
+    await flushPromises()
+    expect(view.findAll('[role=option]')).toHaveLength(10)
+    key(editor(), 'Escape')
+    await flushPromises()
+    expect(view.find('[data-testid=slash-menu]').exists()).toBe(false)
+    editor().commands.insertContent('h')
+    await flushPromises()
+    expect(view.find('[data-testid=slash-menu]').exists()).toBe(true)
+  })
+
+  it('aligns a column from the table tools and removes the alignment when chosen twice', async () => {
+    const { view, editor, emitted } = mountEditor('| a | b |\n| --- | --- |\n| 1 | 2 |')
+    editor().commands.setTextSelection(4)
+    await flushPromises()
+    await view.get('[data-tool=alignCenter]').trigger('click')
+    expect(emitted().at(-1)).toBe('| a | b |\n| :---: | --- |\n| 1 | 2 |')
+    expect(view.get('[data-tool=alignCenter]').attributes('aria-pressed')).toBe('true')
+    await view.get('[data-tool=alignCenter]').trigger('click')
+    expect(emitted().at(-1)).toBe('| a | b |\n| --- | --- |\n| 1 | 2 |')
+  })
+
+  it('inserts a table of the size chosen in the grid', async () => {
+    const { view, emitted } = mountEditor('')
+    await flushPromises()
+    await view.get('[data-tool=table]').trigger('click')
+    const cells = view.findAll('.table-grid__cell')
+    expect(cells).toHaveLength(48)
+    await cells[8 + 1]!.trigger('mouseenter')
+    expect(view.get('.table-grid__caption').text()).toBe('2 × 2')
+    await cells[8 + 1]!.trigger('click')
+    expect(emitted().at(-1)).toBe('|  |  |\n| --- | --- |\n|  |  |')
+    expect(view.find('.table-grid').exists()).toBe(false)
+  })
+})
