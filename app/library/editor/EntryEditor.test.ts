@@ -66,6 +66,13 @@ describe('a new login', () => {
     expect([emitted(view, 'cancel').length, dialogTitle()]).toEqual([1, null])
 
     typeInto(title(), 'Zettel')
+    // An open panel of the note's (link bar, table grid) takes Escape first.
+    const notePanel = document.body.appendChild(document.createElement('form'))
+    notePanel.setAttribute('data-takes-escape', '')
+    press(title(), 'Escape')
+    await flushPromises()
+    expect([emitted(view, 'cancel').length, dialogTitle()]).toEqual([1, null])
+    notePanel.remove()
     press(title(), 'Escape')
     await flushPromises()
     expect([emitted(view, 'cancel').length, dialogTitle()]).toEqual([1, 'Ungespeicherte Änderungen'])

@@ -38,7 +38,13 @@ const member = (name: string, role: Member['role'], status: Member['status'] = '
 export async function detailDevice(routes: Routes = {}) {
   let answer = syncAnswer()
   let offline = false
-  const server = routedFetch({ 'GET /sync': () => (offline ? new TypeError('Failed to fetch') : { body: answer }), 'PUT /favorites': () => errorAnswer(403, 'forbidden'), ...routes })
+  // As the real server: a device that already holds the latest revision hears of no changes.
+  const sync = (request: RoutedRequest): RouteAnswer => {
+    if (offline) return new TypeError('Failed to fetch')
+    if (Number(request.query.get('since')) >= answer.revision) return { body: syncAnswer({ revision: answer.revision }) }
+    return { body: answer }
+  }
+  const server = routedFetch({ 'GET /sync': sync, 'PUT /favorites': () => errorAnswer(403, 'forbidden'), ...routes })
   const device = await createDevice(server.fetch)
   const publicKey = openRing(device.services.keyRing)
   const me: Member = { ...member('Ada Lovelace', 'owner'), user_id: userId, public_key: publicKey }
