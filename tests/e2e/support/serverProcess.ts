@@ -43,17 +43,19 @@ function databaseArgs(): string[] {
 }
 
 export async function startServer(options: ServerOptions | string[] = {}): Promise<RunningServer> {
-  const { config, extraArgs: givenArgs = [] } = Array.isArray(options) ? { extraArgs: options } : options
+  const { config: givenConfig, extraArgs: givenArgs = [] } = Array.isArray(options) ? { extraArgs: options } : options
+  // Every client of a suite (each browser context with its own connections, the seeding in Node,
+  // a shell) comes from 127.0.0.1, where people have addresses of their own: the per-address
+  // connection cap is sized for that, or a second context's requests are closed unanswered.
+  const config = { ...givenConfig, connection_limits: { per_address: 64, ...(givenConfig?.connection_limits as object | undefined) } }
   const extraArgs = [...givenArgs]
   if (!existsSync(serverBinary)) {
     throw new Error(`${serverBinary} is missing: build it first (make build)`)
   }
   const dataDir = mkdtempSync(join(tmpdir(), 'coffermaster-e2e-'))
-  if (config) {
-    const configFile = join(dataDir, 'config.json')
-    writeFileSync(configFile, JSON.stringify(config))
-    extraArgs.push('--config', configFile)
-  }
+  const configFile = join(dataDir, 'config.json')
+  writeFileSync(configFile, JSON.stringify(config))
+  extraArgs.push('--config', configFile)
   const child = spawn(
     serverBinary,
     [
