@@ -28,10 +28,6 @@ async function chooseLanguage(page: Page, name: string): Promise<void> {
 }
 
 test.describe('the emergency kit in the desktop shell', () => {
-  // Known defect, open: about every other run one of the shell's dialogs (save or print) never
-  // appears after the click. The retries keep the suite usable until it is found; they are not
-  // the fix.
-  test.describe.configure({ retries: 3 })
   let server: RunningServer
   let home: string
   let shell: RunningShell | undefined
