@@ -121,23 +121,6 @@ void installMenu(const MenuModel &model, FacilityHost &host) {
   host.window->setMenuBar(bar.release()); // the window owns its menu bar and deletes the old one
 }
 
-void addMenu(CommandTable &table, FacilityHost &host) {
-  table.add({QStringLiteral("plugin:menu|set_app_menu"),
-             {{QStringLiteral("menu"), ArgumentType::Object}},
-             [&host](const QJsonObject &args, const Respond &respond) {
-               const MenuParse parsed = parseMenuModel(args.value(QStringLiteral("menu")));
-               if (!parsed.model) return respond(CommandResult::failure(parsed.error));
-               if (!host.window) return respond(CommandResult::failure(QStringLiteral("no window")));
-               installMenu(*parsed.model, host);
-               respond(CommandResult::success());
-             }});
-  table.add({QStringLiteral("plugin:menu|app_menu"), {}, [&host](const QJsonObject &, const Respond &respond) {
-               const auto *bar = host.window ? qobject_cast<QMenuBar *>(host.window->menuWidget()) : nullptr;
-               if (!bar) return respond(CommandResult::success(QJsonObject{{QStringLiteral("submenus"), QJsonArray{}}}));
-               respond(CommandResult::success(describeMenu(*bar)));
-             }});
-}
-
 QJsonObject globalRect(const QWidget &widget, const QRect &rect) {
   const QPoint topLeft = widget.mapToGlobal(rect.topLeft());
   return {{QStringLiteral("x"), topLeft.x()},
@@ -175,6 +158,23 @@ QJsonObject describeMenu(const QMenuBar &bar) {
                                 {QStringLiteral("items"), items}});
   }
   return {{QStringLiteral("submenus"), submenus}};
+}
+
+void addMenu(CommandTable &table, FacilityHost &host) {
+  table.add({QStringLiteral("plugin:menu|set_app_menu"),
+             {{QStringLiteral("menu"), ArgumentType::Object}},
+             [&host](const QJsonObject &args, const Respond &respond) {
+               const MenuParse parsed = parseMenuModel(args.value(QStringLiteral("menu")));
+               if (!parsed.model) return respond(CommandResult::failure(parsed.error));
+               if (!host.window) return respond(CommandResult::failure(QStringLiteral("no window")));
+               installMenu(*parsed.model, host);
+               respond(CommandResult::success());
+             }});
+  table.add({QStringLiteral("plugin:menu|app_menu"), {}, [&host](const QJsonObject &, const Respond &respond) {
+               const auto *bar = host.window ? qobject_cast<QMenuBar *>(host.window->menuWidget()) : nullptr;
+               if (!bar) return respond(CommandResult::success(QJsonObject{{QStringLiteral("submenus"), QJsonArray{}}}));
+               respond(CommandResult::success(describeMenu(*bar)));
+             }});
 }
 
 void addOpener(CommandTable &table) {
