@@ -30,9 +30,13 @@ describe('application menu', () => {
     await flush()
     stop()
     const [german, english] = installed(shell.calls)
-    expect(german!.submenus.map((submenu) => submenu.text)).toEqual(['Datei', 'Bearbeiten', 'Fenster', 'Hilfe'])
-    expect(english!.submenus.map((submenu) => submenu.text)).toEqual(['File', 'Edit', 'Window', 'Help'])
-    expect(english!.submenus.at(-1)!.items).toEqual([{ type: 'custom', id: 'help.about', text: 'About Coffermaster' }])
+    expect(german!.submenus.map((submenu) => submenu.text)).toEqual(['Datei', 'Bearbeiten', 'Ansicht', 'Fenster', 'Hilfe'])
+    expect(english!.submenus.map((submenu) => submenu.text)).toEqual(['File', 'Edit', 'View', 'Window', 'Help'])
+    expect(english!.submenus.at(-1)!.items).toEqual([
+      { type: 'custom', id: 'help.overview', text: 'Show keyboard shortcuts', accelerator: 'CmdOrCtrl+/' },
+      { type: 'separator' },
+      { type: 'custom', id: 'help.about', text: 'About Coffermaster' },
+    ])
     expect(german!.submenus.map((submenu) => submenu.id)).toEqual(english!.submenus.map((submenu) => submenu.id))
   })
 

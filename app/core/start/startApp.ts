@@ -24,6 +24,7 @@ import { startVersionChecks } from '@/core/version/versionStore'
 import { i18n } from '@/i18n'
 import { useClipboardService } from '@/core/clipboard/clipboardService'
 import { useAppErrorStore } from '@/kit/appErrorStore'
+import { dispatchShortcut } from '@/library/menu/dispatchShortcut'
 import { menuModel } from '@/library/menu/menuModel'
 import { useShareDialogStore } from '@/library/share/shareDialogStore'
 import { useAccountStore } from '@/settings/account/accountStore'
@@ -107,7 +108,7 @@ export async function startApp(mountTarget: string | Element = '#app') {
   if (bridge.kind === 'desktop') {
     interceptExternalLinks(bridge)
     const os = detectOsFamily()
-    installApplicationMenu(bridge, router, () => menuModel(os))
+    installApplicationMenu(bridge, router, () => menuModel(os), (entry) => dispatchShortcut(entry.id, os))
     followDialogLanguage(bridge)
     startDiagnostics({ bridge, router, version, serverAddress: currentServerAddress.value })
     void lockWiring.attachSystemLock(bridge, desktopSettings).catch(() => {})

@@ -3,7 +3,8 @@ import { computed, shallowRef } from 'vue'
 /**
  * Entries the favorites list keeps showing after they lost their star, so that an undo can bring
  * the star back in place. The undo period itself belongs to the entry actions, which call
- * `keep` when it starts and `release` when it ends; marking an entry again always releases it.
+ * `keep` when it starts and `release` when it ends (`useEntryActions`); marking an entry again
+ * always releases it.
  */
 export function useKeptFavorites() {
   const kept = shallowRef<ReadonlySet<string>>(new Set())
@@ -19,10 +20,5 @@ export function useKeptFavorites() {
     kept.value = next
   }
 
-  /** What the view learns when an entry's star changes (or a failed change is rolled back). */
-  function noteFavorite(id: string, favorite: boolean): void {
-    if (favorite) release(id)
-  }
-
-  return { keptIds: computed(() => kept.value), keep, release, noteFavorite }
+  return { keptIds: computed(() => kept.value), keep, release }
 }

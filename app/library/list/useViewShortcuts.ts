@@ -23,6 +23,8 @@ export interface ViewShortcutActions {
   open: () => void
   edit: () => void
   favorite: () => void
+  remove: () => void
+  share: () => void
   copy: (what: 'password' | 'username' | 'totp') => void
   leaveSearch: () => void
 }
@@ -37,7 +39,7 @@ export function hasCopyValue(entry: EntryView | undefined, what: 'password' | 'u
 
 /**
  * The library view's shortcuts. None of them acts while a modal dialog is open or the editor is
- * shown. Deleting and passing an entry on by shortcut arrive with the entry actions.
+ * shown.
  */
 export function useViewShortcuts(facts: ViewShortcutFacts, actions: ViewShortcutActions): void {
   const detailShown = () => facts.pane.value === 'detail'
@@ -45,11 +47,17 @@ export function useViewShortcuts(facts: ViewShortcutFacts, actions: ViewShortcut
     const entry = facts.shownEntry.value
     return !!entry && isOkEntry(entry) && isEditableType(entry.state.payload.type)
   }
+  const readable = () => {
+    const entry = facts.shownEntry.value
+    return !!entry && isOkEntry(entry)
+  }
   const enabled: Partial<Record<ShortcutId, () => boolean>> = {
     newEntry: () => facts.creatingAllowed.value,
     openEntry: detailShown,
     edit: () => detailShown() && facts.shownWritable.value && editable(),
     favorite: () => detailShown() && facts.online.value,
+    delete: () => detailShown() && facts.shownWritable.value,
+    share: () => detailShown() && readable(),
     copyPassword: () => detailShown() && hasCopyValue(facts.shownEntry.value, 'password'),
     copyUsername: () => detailShown() && hasCopyValue(facts.shownEntry.value, 'username'),
     copyTotp: () => detailShown() && hasCopyValue(facts.shownEntry.value, 'totp'),
@@ -63,6 +71,8 @@ export function useViewShortcuts(facts: ViewShortcutFacts, actions: ViewShortcut
       openEntry: actions.open,
       edit: actions.edit,
       favorite: actions.favorite,
+      delete: actions.remove,
+      share: actions.share,
       copyPassword: () => actions.copy('password'),
       copyUsername: () => actions.copy('username'),
       copyTotp: () => actions.copy('totp'),

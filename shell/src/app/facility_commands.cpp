@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -120,6 +121,45 @@ void installMenu(const MenuModel &model, FacilityHost &host) {
   host.window->setMenuBar(bar.release()); // the window owns its menu bar and deletes the old one
 }
 
+QJsonObject globalRect(const QWidget &widget, const QRect &rect) {
+  const QPoint topLeft = widget.mapToGlobal(rect.topLeft());
+  return {{QStringLiteral("x"), topLeft.x()},
+          {QStringLiteral("y"), topLeft.y()},
+          {QStringLiteral("width"), rect.width()},
+          {QStringLiteral("height"), rect.height()}};
+}
+
+/// The installed menu as the window shows it: texts, ids, key sequences and, for the bar's titles
+/// and the items of an open submenu, where they are on the screen. It changes nothing; tests read
+/// it to find and click the real menu.
+QJsonObject describeMenu(const QMenuBar &bar) {
+  QJsonArray submenus;
+  for (QAction *title : bar.actions()) {
+    QMenu *menu = title->menu();
+    if (!menu) continue;
+    QJsonArray items;
+    for (QAction *action : menu->actions()) {
+      if (action->isSeparator()) {
+        items.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("separator")}});
+        continue;
+      }
+      QJsonObject item{{QStringLiteral("type"), QStringLiteral("item")},
+                       {QStringLiteral("id"), action->objectName()},
+                       {QStringLiteral("text"), action->text()},
+                       {QStringLiteral("shortcut"), action->shortcut().toString(QKeySequence::PortableText)},
+                       {QStringLiteral("enabled"), action->isEnabled()}};
+      if (menu->isVisible()) item.insert(QStringLiteral("rect"), globalRect(*menu, menu->actionGeometry(action)));
+      items.append(item);
+    }
+    submenus.append(QJsonObject{{QStringLiteral("id"), menu->objectName()},
+                                {QStringLiteral("text"), title->text()},
+                                {QStringLiteral("open"), menu->isVisible()},
+                                {QStringLiteral("rect"), globalRect(bar, bar.actionGeometry(title))},
+                                {QStringLiteral("items"), items}});
+  }
+  return {{QStringLiteral("submenus"), submenus}};
+}
+
 void addMenu(CommandTable &table, FacilityHost &host) {
   table.add({QStringLiteral("plugin:menu|set_app_menu"),
              {{QStringLiteral("menu"), ArgumentType::Object}},
@@ -129,6 +169,11 @@ void addMenu(CommandTable &table, FacilityHost &host) {
                if (!host.window) return respond(CommandResult::failure(QStringLiteral("no window")));
                installMenu(*parsed.model, host);
                respond(CommandResult::success());
+             }});
+  table.add({QStringLiteral("plugin:menu|app_menu"), {}, [&host](const QJsonObject &, const Respond &respond) {
+               const auto *bar = host.window ? qobject_cast<QMenuBar *>(host.window->menuWidget()) : nullptr;
+               if (!bar) return respond(CommandResult::success(QJsonObject{{QStringLiteral("submenus"), QJsonArray{}}}));
+               respond(CommandResult::success(describeMenu(*bar)));
              }});
 }
 

@@ -3,6 +3,7 @@
 //   plugin:clipboard|read_text, write_text (text), write_html (html, altText), clear
 //   plugin:event|listen (event), unlisten (event, id)
 //   plugin:menu|set_app_menu (menu)     custom items answer with the event `menu-item` {id}
+//   plugin:menu|app_menu                the installed menu with its items and their places (read only)
 //   plugin:opener|open_url (url)        http and https addresses, in the system browser
 // Nothing else of the platform (windows, files, the updater, deep-link registration, window
 // state) is reachable from the page.
