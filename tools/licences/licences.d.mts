@@ -9,6 +9,7 @@ export interface Component {
 
 export function packageFolderOf(moduleId: string): string | null
 export function bakedPackageOf(source: string): string | null
+export function styleImports(css: string): { packages: string[]; files: string[] }
 export function declaredLicence(manifest: { license?: unknown; licenses?: unknown }): string | null
 export function pageComponents(packageFolders: Iterable<string>): Component[]
 export function shellComponents(file?: string): Component[]

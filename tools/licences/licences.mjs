@@ -38,6 +38,26 @@ export function bakedPackageOf(source) {
   return match ? match[1] : null
 }
 
+/** What a stylesheet imports: npm packages by bare name (`@import '@scope/pkg/file.css'`) and relative files. */
+export function styleImports(css) {
+  const packages = []
+  const files = []
+  for (const match of css.matchAll(/@import\s+(?:url\(\s*)?['"]([^'"]+)['"]/g)) {
+    const spec = match[1]
+    if (spec.startsWith('.')) files.push(spec)
+    else if (!/^(\/|[a-z][a-z0-9+.-]*:)/i.test(spec)) packages.push(spec.split('/').slice(0, spec.startsWith('@') ? 2 : 1).join('/'))
+  }
+  return { packages, files }
+}
+
+/** The packages a stylesheet of the page imports, following its relative imports. */
+function stylePackagesOf(file, seen = new Set()) {
+  if (seen.has(file)) return []
+  seen.add(file)
+  const { packages, files } = styleImports(readFileSync(file, 'utf8'))
+  return [...packages, ...files.flatMap((relative) => stylePackagesOf(join(dirname(file), relative), seen))]
+}
+
 /** The SPDX text of a package.json's licence, including the old `licenses` array form. */
 export function declaredLicence(manifest) {
   const { license, licenses } = manifest
@@ -97,15 +117,19 @@ export function licencesPlugin({ root = repositoryRoot, collector = new Set() } 
       return `export default ${JSON.stringify([...pageComponents(directDependencyFolders(root)), ...shellComponents()])}`
     },
     transform(_code, id) {
-      // Stylesheets (the fonts among them) are taken out of the chunks, so they count when read.
-      const folder = STYLESHEET.test(id) ? packageFolderOf(id) : null
-      if (folder) collector.add(folder)
+      // Stylesheets are taken out of the chunks, so they count when read; the packages they import
+      // (the fonts) are inlined before this hook sees them, so the file on disk names them.
+      if (STYLESHEET.test(id)) {
+        const folder = packageFolderOf(id)
+        if (folder) collector.add(folder)
+        else for (const name of stylePackagesOf(id.split('?')[0])) collector.add(join(root, 'node_modules', name))
+      }
       // Read from disk: the header comment is gone once the file has been compiled.
       const baked = /\.generated\.[cm]?[jt]s$/.test(id) ? bakedPackageOf(readFileSync(id, 'utf8')) : null
       if (baked) collector.add(join(root, 'node_modules', baked))
       return null
     },
-    renderChunk(code, chunk, _options, meta) {
+    renderChunk(code, _chunk, _options, meta) {
       for (const other of Object.values(meta.chunks)) {
         for (const [id, info] of Object.entries(other.modules)) {
           if (info.renderedLength === 0) continue

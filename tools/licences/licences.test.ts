@@ -2,7 +2,7 @@ import { mkdtempSync, mkdirSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { describe, expect, it } from 'vitest'
-import { bakedPackageOf, declaredLicence, packageFolderOf, pageComponents, shellComponents } from './licences.mjs'
+import { bakedPackageOf, declaredLicence, styleImports, packageFolderOf, pageComponents, shellComponents } from './licences.mjs'
 
 describe('the licences list', () => {
   it.each([
@@ -24,6 +24,11 @@ describe('the licences list', () => {
     ['export const x = 1', null],
   ])('reads the package a generated file came from: %j', (source, name) => {
     expect(bakedPackageOf(source)).toBe(name)
+  })
+
+  it('reads the packages and files a stylesheet imports', () => {
+    const css = `@import '@fontsource-variable/inter/wght.css';\n@import url("lucide-font/x.css");\n@import './local.css';\n@import 'https://fonts.example/x.css';\n@import "/abs.css";`
+    expect(styleImports(css)).toEqual({ packages: ['@fontsource-variable/inter', 'lucide-font'], files: ['./local.css'] })
   })
 
   it.each([
