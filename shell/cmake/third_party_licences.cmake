@@ -60,5 +60,5 @@ function(coffermaster_check_third_party_licences file shell_dir)
   endif()
 endfunction()
 
-cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL coffermaster_check_third_party_licences
-  "${COFFERMASTER_LICENCES_FILE}" "${CMAKE_CURRENT_SOURCE_DIR}")
+# A deferred call reads its variables when it runs, in the top folder: write the paths in now.
+cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL coffermaster_check_third_party_licences [[${COFFERMASTER_LICENCES_FILE}]] [[${CMAKE_CURRENT_SOURCE_DIR}]])")
