@@ -79,7 +79,7 @@ const adminView = () => ada.services.api.listAdminUsers()
 
 test('the administrator makes Cleo an administrator, as the server then knows', async ({ page }) => {
   await signIn(page, ADA)
-  await openTab(page, 'Konten')
+  await openTab(page, 'Konten Admin')
   await expect(page.getByTestId(`user-row-${CLEO.email}`)).toBeVisible()
   await page.getByLabel('Rolle von Cleo').selectOption('admin')
   await expect.poll(async () => (await adminView()).users.find((user) => user.email === CLEO.email)?.role).toBe('admin')
@@ -88,7 +88,7 @@ test('the administrator makes Cleo an administrator, as the server then knows', 
 
 test('a pending invitation is withdrawn from its row', async ({ page }) => {
   await signIn(page, ADA)
-  await openTab(page, 'Konten')
+  await openTab(page, 'Konten Admin')
   const row = page.getByTestId(`invitation-row-${DORA}`)
   await expect(row).toBeVisible()
   await row.getByRole('button', { name: `Aktionen für ${DORA}` }).click()
@@ -102,7 +102,7 @@ test('deleting Ben hands his shared collection to Ada, whose page renews its key
   expect(before.my_role).toBe('editor')
 
   await signIn(page, ADA)
-  await openTab(page, 'Konten')
+  await openTab(page, 'Konten Admin')
   await page.getByTestId(`user-row-${BEN.email}`).getByRole('button', { name: 'Aktionen für Ben' }).click()
   await page.getByRole('menuitem', { name: 'Konto löschen' }).click()
   const dialog = page.getByTestId('account-deletion')
