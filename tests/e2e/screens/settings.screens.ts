@@ -1,6 +1,6 @@
 import { mkdirSync, readFileSync } from 'node:fs'
 import { join } from 'node:path'
-import { test, type Page } from '@playwright/test'
+import { test, type Locator, type Page } from '@playwright/test'
 import '../support/pageAccounts'
 import { ADA, BEN, seedLibraryVault } from '../support/libraryVault'
 import { repositoryRoot } from '../support/paths'
@@ -40,9 +40,11 @@ test.afterAll(async () => {
 
 const catalogue = (code: string) => JSON.parse(readFileSync(join(repositoryRoot, 'app', 'i18n', `${code}.json`), 'utf8'))
 
-async function shoot(page: Page, language: string, name: string): Promise<void> {
+/** Both sizes; `inView` is scrolled into view first where it would be below the fold. */
+async function shoot(page: Page, language: string, name: string, inView?: Locator): Promise<void> {
   for (const size of SIZES) {
     await page.setViewportSize(size)
+    await inView?.scrollIntoViewIfNeeded()
     await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))))
     await page.screenshot({ path: join(folder, `${name}-${language}-${size.width}x${size.height}.png`) })
   }
@@ -68,7 +70,9 @@ for (const language of LANGUAGES) {
     await page.locator('a[href="/einstellungen"]').click()
 
     const tab = async (id: string) => {
-      await page.getByRole('tab', { name: new RegExp(`^${texts.settings.tabs[id]}`) }).click()
+      const escape = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')
+      const name = new RegExp(`^${escape(texts.settings.tabs[id])}(\\s*${escape(texts.settings.adminBadge)})?$`)
+      await page.getByRole('tab', { name }).click()
       await page.waitForURL(new RegExp(`/einstellungen/${id}`))
     }
     const dialog = async (name: string) => {
@@ -106,9 +110,9 @@ for (const language of LANGUAGES) {
     await page.getByTestId('about-version-line').waitFor()
     await shoot(page, language.code, 'tab-about')
     await page.locator('#about-licenses-toggle').click()
-    await shoot(page, language.code, 'tab-about-licences')
+    await shoot(page, language.code, 'tab-about-licences', page.locator('#about-licenses-toggle'))
     await page.locator('#about-privacy-toggle').click()
-    await shoot(page, language.code, 'tab-about-privacy')
+    await shoot(page, language.code, 'tab-about-privacy', page.getByTestId('about-privacy'))
 
     await tab('konten')
     await page.getByTestId(`user-row-${BEN.email}`).waitFor()
