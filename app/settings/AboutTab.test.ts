@@ -119,7 +119,7 @@ describe('the about tab', () => {
 
   it('keeps at most one of licences and privacy open and lists the components by licence', async () => {
     const { view } = await mountTab('web', [meta()])
-    const [licences, privacy] = view.findAll('.whats-new__toggle')
+    const [licences, privacy] = view.findAll('.expandable__toggle')
     await licences!.trigger('click')
     const list = text(view, 'about-licenses')
     expect(list).toMatch(/ISC.*lucide/s)

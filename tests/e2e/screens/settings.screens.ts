@@ -4,6 +4,7 @@ import { test, type Locator, type Page } from '@playwright/test'
 import '../support/pageAccounts'
 import { ADA, BEN, seedLibraryVault } from '../support/libraryVault'
 import { repositoryRoot } from '../support/paths'
+import { shootSizes, signedInPage } from '../support/screenshots'
 import { startFastServer, type RunningServer } from '../support/serverProcess'
 
 // Every settings tab and dialog, the roles page, in the four languages at the window's usual size
@@ -14,10 +15,6 @@ const LANGUAGES = [
   { code: 'en', locale: 'en-US' },
   { code: 'pt-BR', locale: 'pt-BR' },
   { code: 'es', locale: 'es-ES' },
-] as const
-const SIZES = [
-  { width: 1280, height: 820 },
-  { width: 960, height: 600 },
 ] as const
 const folder = join(repositoryRoot, 'test-results', 'screens', 'settings')
 
@@ -40,33 +37,13 @@ test.afterAll(async () => {
 
 const catalogue = (code: string) => JSON.parse(readFileSync(join(repositoryRoot, 'app', 'i18n', `${code}.json`), 'utf8'))
 
-/** Both sizes; `inView` is scrolled into view first where it would be below the fold. */
-async function shoot(page: Page, language: string, name: string, inView?: Locator): Promise<void> {
-  for (const size of SIZES) {
-    await page.setViewportSize(size)
-    await inView?.scrollIntoViewIfNeeded()
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))))
-    await page.screenshot({ path: join(folder, `${name}-${language}-${size.width}x${size.height}.png`) })
-  }
-  await page.setViewportSize(SIZES[0])
-}
+const shoot = (page: Page, language: string, name: string, inView?: Locator) => shootSizes(page, folder, language, name, inView)
 
 for (const language of LANGUAGES) {
   test(`settings screens in ${language.code}`, async ({ browser }) => {
     test.setTimeout(600_000)
     const texts = catalogue(language.code)
-    const context = await browser.newContext({ locale: language.locale, viewport: SIZES[0] })
-    await context.addInitScript((code) => {
-      localStorage.setItem('cm.locale.v1', code)
-      localStorage.setItem('cm.prefs.pending.v1', JSON.stringify({ language: code }))
-    }, language.code)
-    const page = await context.newPage()
-    page.setDefaultTimeout(120_000)
-    await page.goto(`${server.baseUrl}/anmelden`)
-    await page.locator('input[autocomplete=username]').fill(ADA.email)
-    await page.locator('input[autocomplete=current-password]').fill(ADA.password)
-    await page.keyboard.press('Enter')
-    await page.waitForURL(/\/alle/, { timeout: 300_000 })
+    const page = await signedInPage(browser, server.baseUrl, ADA, language)
     await page.locator('a[href="/einstellungen"]').click()
 
     const tab = async (id: string) => {
@@ -125,6 +102,6 @@ for (const language of LANGUAGES) {
     await page.getByRole('link', { name: texts.settings.accounts.rolesLink }).click()
     await page.waitForURL(/rollen-und-rechte/)
     await shoot(page, language.code, 'roles')
-    await context.close()
+    await page.context().close()
   })
 }
