@@ -2,6 +2,7 @@
 import { fileURLToPath } from 'node:url'
 import { defineConfig } from 'vite'
 import vue from '@vitejs/plugin-vue'
+import { licencesPlugin } from './tools/licences/licences.mjs'
 
 const root = fileURLToPath(new URL('./app', import.meta.url))
 // libsodium's ES module build imports a file its package does not ship; its CommonJS build is
@@ -10,12 +11,16 @@ const sodiumCommonJs = fileURLToPath(
   new URL('./node_modules/libsodium-wrappers-sumo/dist/modules-sumo/libsodium-wrappers.js', import.meta.url),
 )
 
+// One collector for the page and its worker: the about tab lists the packages of both.
+const bundledPackages = new Set<string>()
+
 // The shell embeds this build into its executable; Qt 6.4 WebEngine runs Chromium 102, so the
 // output must stay within what that engine understands.
 export default defineConfig({
   root,
   base: '/',
-  plugins: [vue()],
+  plugins: [vue(), licencesPlugin({ collector: bundledPackages })],
+  worker: { plugins: () => [licencesPlugin({ collector: bundledPackages })] },
   resolve: {
     alias: [
       { find: '@', replacement: root },

@@ -1,3 +1,4 @@
+import { defineAsyncComponent } from 'vue'
 import type { RouteRecordRaw } from 'vue-router'
 import { useShareDialogStore } from '@/library/share/shareDialogStore'
 
@@ -21,7 +22,14 @@ const settingsTabs: RouteRecordRaw[] = [
   },
   { path: 'darstellung', name: 'settings-darstellung', component: () => import('@/settings/AppearanceTab.vue'), meta: { titleKey: 'pageTitle.settingsDarstellung' } },
   { path: 'konten', name: 'settings-konten', component: () => import('@/settings/AccountsTab.vue'), meta: { titleKey: 'pageTitle.settingsKonten' } },
-  { path: 'ueber', name: 'settings-ueber', component: () => import('@/settings/AboutTab.vue'), meta: { titleKey: 'pageTitle.settingsUeber' } },
+  {
+    path: 'ueber',
+    name: 'settings-ueber',
+    component: () => import('@/settings/AboutTab.vue'),
+    // The about tab offers the access screens' server change (desktop only) without importing them.
+    props: { changeServerDialog: defineAsyncComponent(() => import('@/access/server/ChangeServerDialog.vue')) },
+    meta: { titleKey: 'pageTitle.settingsUeber' },
+  },
 ]
 
 const signedIn: RouteRecordRaw[] = [

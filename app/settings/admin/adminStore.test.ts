@@ -16,7 +16,9 @@ const collection = (id: string, outcome: string, requester_role: 'owner' | 'edit
 async function adminDevice(preview: object) {
   const server = routedFetch({
     'GET /sync': () => ({ body: syncAnswer() }),
-    'GET /admin/users': () => ({ body: { users: [{ id: 'u1', name: 'Bo', role: 'user' }, { id: 'u2', name: 'Cy', role: 'user' }], invitations: [] } }),
+    'GET /admin/users': () => ({
+      body: { users: [{ id: 'u1', name: 'Bo', role: 'user' }, { id: 'u2', name: 'Cy', role: 'user' }, { id: 'me', name: 'Ada', role: 'admin', is_self: true }], invitations: [] },
+    }),
     'GET /admin/users/:id/deletion-preview': () => ({ body: preview }),
     'DELETE /admin/users/:id': () => ({ status: 204 }),
   })
@@ -46,7 +48,16 @@ describe('deleting another account', () => {
   it('deletes, drops the row and names the owned collections that stay for renewal', async () => {
     const { admin } = await adminDevice(preview)
     const renew = await admin.deleteUser('u1', [{ collection_id: 'shared', user_id: 'u2' }])
-    expect([renew.map((c) => c.collection_id), admin.users.map((u) => u.id)]).toEqual([['shared'], ['u2']])
+    expect([renew.map((c) => c.collection_id), admin.users.map((u) => u.id)]).toEqual([['shared'], ['u2', 'me']])
+  })
+
+  it.each([
+    ['the administrator', 'me', ['taken']],
+    ['someone else', 'u2', []],
+  ])('renews a collection the person owned alone when %s takes it over', async (_name, successor, expected) => {
+    const { admin } = await adminDevice({ ...preview, collections: [collection('taken', 'successor_required', 'editor', ['me', 'u2'])] })
+    const renew = await admin.deleteUser('u1', [{ collection_id: 'taken', user_id: successor }])
+    expect(renew.map((c) => c.collection_id)).toEqual(expected)
   })
 
   it('never deletes the last administrator', async () => {

@@ -44,7 +44,7 @@ export const useAdminStore = defineStore('admin', () => {
     invitations.value = invitations.value.filter((invitation) => invitation.id !== invitationId)
   }
 
-  /** Yields the collections whose keys the administrator should renew (they own them and they stay). */
+  /** Yields the collections whose keys the administrator should renew (they own them, or take them over, and they stay). */
   async function deleteUser(userId: string, successors: SuccessorChoice[]): Promise<DeletionPreviewCollection[]> {
     const preview = await api.getUserDeletionPreview(userId)
     if (preview.is_last_admin) {
@@ -61,7 +61,11 @@ export const useAdminStore = defineStore('admin', () => {
     }
     await api.deleteUser(userId, successors)
     users.value = users.value.filter((user) => user.id !== userId)
-    const toRenew = preview.collections.filter((c) => c.outcome !== 'delete' && c.requester_role === 'owner')
+    // A collection the administrator takes over as successor is theirs now too: the deleted person
+    // could read it, so its key is renewed with the ones they owned before.
+    const selfId = users.value.find((user) => user.is_self)?.id
+    const takenOver = (id: string) => selfId !== undefined && successors.some((s) => s.collection_id === id && s.user_id === selfId)
+    const toRenew = preview.collections.filter((c) => c.outcome !== 'delete' && (c.requester_role === 'owner' || takenOver(c.collection_id)))
     void vault.syncNow()
     return toRenew
   }

@@ -4,6 +4,7 @@ import { test, type Browser, type Page } from '@playwright/test'
 import { createFirstAdministrator } from '../support/pageAccounts'
 import { ADA, BEN, seedLibraryVault, type LibraryVault } from '../support/libraryVault'
 import { repositoryRoot } from '../support/paths'
+import { shootSizes, signedInPage } from '../support/screenshots'
 import { startFastServer, type RunningServer } from '../support/serverProcess'
 
 // The library's signed-in screens: an empty vault, a vault of 10,000 entries, search, the detail
@@ -12,10 +13,6 @@ import { startFastServer, type RunningServer } from '../support/serverProcess'
 const LANGUAGES = [
   { code: 'de', locale: 'de-DE' },
   { code: 'en', locale: 'en-US' },
-] as const
-const SIZES = [
-  { width: 1280, height: 820 },
-  { width: 960, height: 600 },
 ] as const
 const folder = join(repositoryRoot, 'test-results', 'screens', 'library')
 
@@ -45,31 +42,12 @@ test.afterAll(async () => {
 })
 
 async function openPage(browser: Browser, server: RunningServer, account: Account, language: (typeof LANGUAGES)[number]) {
-  const context = await browser.newContext({ locale: language.locale, viewport: SIZES[0] })
-  // The device's language choice, still to be sent to the account, wins over the account's.
-  await context.addInitScript((code) => {
-    localStorage.setItem('cm.locale.v1', code)
-    localStorage.setItem('cm.prefs.pending.v1', JSON.stringify({ language: code }))
-  }, language.code)
-  const page = await context.newPage()
-  page.setDefaultTimeout(120_000)
-  await page.goto(`${server.baseUrl}/anmelden`)
-  await page.locator('input[autocomplete=username]').fill(account.email)
-  await page.locator('input[autocomplete=current-password]').fill(account.password)
-  await page.keyboard.press('Enter')
-  await page.waitForURL(/\/alle/, { timeout: 300_000 })
+  const page = await signedInPage(browser, server.baseUrl, account, language)
   await page.locator('.entry-list, .empty-state').first().waitFor()
   return page
 }
 
-async function shoot(page: Page, language: string, name: string): Promise<void> {
-  for (const size of SIZES) {
-    await page.setViewportSize(size)
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))))
-    await page.screenshot({ path: join(folder, `${name}-${language}-${size.width}x${size.height}.png`) })
-  }
-  await page.setViewportSize(SIZES[0])
-}
+const shoot = (page: Page, language: string, name: string) => shootSizes(page, folder, language, name)
 
 for (const language of LANGUAGES) {
   test(`library screens in ${language.code}`, async ({ browser }) => {
