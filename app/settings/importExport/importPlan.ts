@@ -119,8 +119,8 @@ export function planRow(candidate: ImportCandidate, options: PlanOptions): PlanR
   return { ...base, status: duplicate ? 'duplicate' : 'create', reasons: [], record }
 }
 
-/** Every candidate planned; the page gets a turn every `slice` entries so a large file does not freeze it. */
-export async function planImport(candidates: readonly ImportCandidate[], options: PlanOptions, slice = 200): Promise<PlanRow[]> {
+/** Every candidate planned; the page gets a turn every `slice` entries (about 25 ms of work) so a large file does not freeze it. */
+export async function planImport(candidates: readonly ImportCandidate[], options: PlanOptions, slice = 100): Promise<PlanRow[]> {
   const rows: PlanRow[] = []
   for (let index = 0; index < candidates.length; index++) {
     if (index > 0 && index % slice === 0) await yieldToEventLoop()

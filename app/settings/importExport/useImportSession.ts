@@ -1,5 +1,6 @@
 import { computed, onBeforeUnmount, ref, shallowRef, watch } from 'vue'
 import type { VaultStore } from '@/vault/store/vaultStore'
+import { yieldToEventLoop } from '@/vault/store/vaultSync'
 import { isOkEntry } from '@/vault/store/views'
 import { exportCandidates, textCandidates } from './candidatesOf'
 import { checkExportHeader, openExport } from './encryptedExport'
@@ -94,6 +95,8 @@ export function useImportSession(vault: VaultStore) {
     phase.value = 'reading'
     try {
       const text = await readImportText(file)
+      // Decoding, parsing and planning a large file each get a task of their own.
+      await yieldToEventLoop()
       if (mine !== generation) return
       const found = detectFormat(text)
       format.value = found
@@ -107,6 +110,8 @@ export function useImportSession(vault: VaultStore) {
         return
       }
       candidates.value = textCandidates(found, text)
+      await yieldToEventLoop()
+      if (mine !== generation) return
       await replan()
     } catch (error) {
       if (mine !== generation) return
