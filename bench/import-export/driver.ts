@@ -81,7 +81,8 @@ async function main(): Promise<void> {
   await page.getByTestId('import-start').click()
   await page.getByTestId('import-reset').waitFor({ timeout: 3_600_000 })
   const importMs = Date.now() - started
-  const status = (await page.getByTestId('import-progress').innerText()).trim()
+  const failure = page.getByTestId('import-failure')
+  const status = [(await page.getByTestId('import-progress').innerText()).trim(), ...((await failure.count()) ? [(await failure.innerText()).trim()] : [])].join(' ')
   const importTasks = summarize(await takeTasks())
 
   console.log(`import-export: ${entries} entries, CSV of ${(file.length / 1024).toFixed(0)} KiB; load before ${before}, after ${loadAverage()}`)

@@ -4,7 +4,7 @@ import type { ImportCandidate, ImportFormat } from './importTypes'
 import { parseKeepassXml } from './keepassXml'
 
 /** The candidates of a CSV or KeePass file (our export needs its password first: `exportCandidates`). */
-export function textCandidates(format: Exclude<ImportFormat, 'export'>, text: string): ImportCandidate[] {
+export async function textCandidates(format: Exclude<ImportFormat, 'export'>, text: string): Promise<ImportCandidate[]> {
   return format === 'csv' ? parseCsv(text) : parseKeepassXml(text)
 }
 

@@ -18,13 +18,21 @@ describe('CSV header', () => {
 })
 
 describe('CSV rows', () => {
-  it('reads semicolons, quoted line breaks, several websites, tags, groups and notes', () => {
+  it('reads a file larger than one parsing step, with a quoted field across the step boundary', async () => {
+    const filler = 'x'.repeat(900)
+    const rows = Array.from({ length: 200 }, (_, i) => `Eintrag ${i};"${filler}\n;${i}"`)
+    const candidates = await parseCsv(['title;notes', ...rows].join('\n'))
+    expect(candidates).toHaveLength(200)
+    expect(candidates.every((c, i) => c.draft.notes === `${filler}\n;${i}` && c.draft.title === `Eintrag ${i}`)).toBe(true)
+  })
+
+  it('reads semicolons, quoted line breaks, several websites, tags, groups and notes', async () => {
     const text = [
       'Type;Title;Username;Password;URL;URL 2;TOTP;Notes;Tags;Folder',
       'password;Bank;ada;"se;cret";bank.example;"https://a.example\nhttps://b.example";JBSWY3DPEHPK3PXP;"line 1\nline 2";"work, finance";Private',
       'note;Memo;x;y;;;;Just text;;',
     ].join('\r\n')
-    const [bank, memo] = parseCsv(text)
+    const [bank, memo] = await parseCsv(text)
     expect(bank).toEqual({
       row: 1,
       group: 'Private',
@@ -45,7 +53,7 @@ describe('CSV rows', () => {
   it.each([
     ['no header row', 'Bank,ada,geheim\nMail,bob,pw', 'noHeader'],
     ['a header and nothing else', 'title,password\n', 'noEntries'],
-  ])('refuses %s', (_, text, code) => {
-    expect(() => parseCsv(text)).toThrow(expect.objectContaining({ code }))
+  ])('refuses %s', async (_, text, code) => {
+    await expect(parseCsv(text)).rejects.toMatchObject({ code })
   })
 })

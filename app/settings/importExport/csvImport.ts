@@ -1,4 +1,5 @@
 import Papa from 'papaparse'
+import { yieldToEventLoop } from '@/vault/store/vaultSync'
 import { mapCsvHeader, type CsvColumns } from './csvColumns'
 import { ImportFileError, type ImportCandidate } from './importTypes'
 
@@ -34,10 +35,31 @@ function candidateOf(row: readonly string[], columns: CsvColumns, number: number
   }
 }
 
+/** Text per parsing step: a step is a task of its own, so a large file does not freeze the page. */
+const CHUNK_CHARS = 64 * 1024
+
+/** All rows, parsed a chunk per task; papaparse keeps the delimiter it guessed first and quoted fields across chunks. */
+function parseRows(text: string): Promise<string[][]> {
+  return new Promise((resolve, reject) => {
+    const rows: string[][] = []
+    Papa.parse<string[]>(text, {
+      skipEmptyLines: 'greedy',
+      delimitersToGuess: [',', ';', '\t'],
+      chunkSize: CHUNK_CHARS,
+      chunk: (results: Papa.ParseResult<string[]>, parser: Papa.Parser) => {
+        for (const row of results.data) rows.push(row)
+        parser.pause()
+        yieldToEventLoop().then(() => parser.resume(), reject)
+      },
+      complete: () => resolve(rows),
+      error: (error: Error) => reject(error),
+    })
+  })
+}
+
 /** A CSV with a header row; comma, semicolon or tab separated, quoted fields may span lines. */
-export function parseCsv(text: string): ImportCandidate[] {
-  const parsed = Papa.parse<string[]>(text, { skipEmptyLines: 'greedy', delimitersToGuess: [',', ';', '\t'] })
-  const [header, ...rows] = parsed.data
+export async function parseCsv(text: string): Promise<ImportCandidate[]> {
+  const [header, ...rows] = await parseRows(text)
   const columns = header ? mapCsvHeader(header) : null
   if (!columns) throw new ImportFileError('noHeader')
   if (rows.length === 0) throw new ImportFileError('noEntries')

@@ -78,7 +78,7 @@ describe('round trip', () => {
   })
 
   it('the CSV export reads back to the same fields, except dates and password history', async () => {
-    const rows = await planImport(parseCsv(exportCsv(collections).replace(/^\uFEFF/, '')), options)
+    const rows = await planImport(await parseCsv(exportCsv(collections).replace(/^\uFEFF/, '')), options)
     const carried = (record: EntryRecord | null) => {
       const { password_history, password_changed_at, created_at, updated_at, x_future, ...rest } = record!
       return rest

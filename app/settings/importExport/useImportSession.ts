@@ -109,7 +109,8 @@ export function useImportSession(vault: VaultStore) {
         phase.value = 'locked'
         return
       }
-      candidates.value = textCandidates(found, text)
+      candidates.value = await textCandidates(found, text)
+      if (mine !== generation) return
       await yieldToEventLoop()
       if (mine !== generation) return
       await replan()
