@@ -12,13 +12,13 @@ const NAMED = 4
 const LIST = 5
 const LINKED = 6
 
-const TOTAL_KEYS = 1147
+const TOTAL_KEYS = 1231
 
 const GROUP_COUNTS: [string, number][] = [
   ['accountDelete', 22], ['app', 6], ['auth', 125], ['clipboard', 5], ['collection', 16],
   ['colors', 20], ['common', 39], ['count', 11], ['deeplink', 4], ['delete', 10],
   ['desktop', 47], ['editor', 30], ['entry', 55], ['errors', 75], ['fatal', 1],
-  ['fingerprint', 2], ['form', 23], ['generator', 17], ['health', 4], ['language', 11],
+  ['fingerprint', 2], ['form', 23], ['generator', 17], ['health', 4], ['importExport', 84], ['language', 11],
   ['list', 29], ['logo', 1], ['moveEntry', 5], ['nav', 36], ['newEntry', 11],
   ['notFound', 3], ['pageTitle', 23], ['passItOn', 23], ['placeholder', 3], ['roles', 35],
   ['search', 7], ['securityHealth', 25], ['settings', 161], ['share', 59], ['shortcuts', 37],

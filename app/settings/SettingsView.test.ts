@@ -24,8 +24,8 @@ async function mountFrame(path: string, isAdmin: boolean) {
 
 describe('the settings frame', () => {
   it.each([
-    [false, ['Konto', 'Sicherheit', 'Wiederherstellung', 'Darstellung', 'Über Coffermaster']],
-    [true, ['Konto', 'Sicherheit', 'Wiederherstellung', 'Darstellung', 'Über Coffermaster', 'KontenAdmin']],
+    [false, ['Konto', 'Sicherheit', 'Wiederherstellung', 'Darstellung', 'Import und Export', 'Über Coffermaster']],
+    [true, ['Konto', 'Sicherheit', 'Wiederherstellung', 'Darstellung', 'Import und Export', 'Über Coffermaster', 'KontenAdmin']],
   ])('shows the accounts tab with its badge only to administrators (admin: %s)', async (isAdmin, labels) => {
     const { view } = await mountFrame('/einstellungen/konto', isAdmin)
     expect(view.findAll('[role=tab]').map((tab) => tab.text().replace(/\s+/g, ''))).toEqual(labels.map((label) => label.replace(/\s+/g, '')))

@@ -21,6 +21,12 @@ const settingsTabs: RouteRecordRaw[] = [
     meta: { titleKey: 'pageTitle.settingsWiederherstellung' },
   },
   { path: 'darstellung', name: 'settings-darstellung', component: () => import('@/settings/AppearanceTab.vue'), meta: { titleKey: 'pageTitle.settingsDarstellung' } },
+  {
+    path: 'import-export',
+    name: 'settings-import-export',
+    component: () => import('@/settings/ImportExportTab.vue'),
+    meta: { titleKey: 'importExport.pageTitle' },
+  },
   { path: 'konten', name: 'settings-konten', component: () => import('@/settings/AccountsTab.vue'), meta: { titleKey: 'pageTitle.settingsKonten' } },
   {
     path: 'ueber',

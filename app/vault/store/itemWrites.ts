@@ -4,7 +4,7 @@ import { newUuid } from '@/vault/crypto/ids'
 import { isTombstone, ItemConflictError, NotAllowedError, NotFoundError } from '@/vault/errors/appError'
 import type { CollectionKeyEntry } from '@/vault/keys/keyRing'
 import { buildEntryRecord } from '@/vault/records/buildEntryRecord'
-import { isEditableType, type EntryDraft } from '@/vault/records/entryRecord'
+import { isEditableType, type EntryDraft, type EntryRecord } from '@/vault/records/entryRecord'
 import { sealEntry } from '@/vault/records/sealEntry'
 import type { StoreServices } from '@/core/storeServices'
 import type { WriteContext } from './vaultStore'
@@ -33,23 +33,56 @@ export function createItemWrites(deps: ItemWriteDeps) {
     deps.queueSync()
   }
 
+  /** Seals a new record under the collection's current key and sends it; the caller stores and shows it. */
+  async function sendNewRecord(context: WriteContext, collectionId: string, record: EntryRecord): Promise<{ created: Item; view: OkEntryView }> {
+    const id = newUuid()
+    let keyVersion = 0
+    const created = await context.withKeyRetry(() => {
+      const key = requireWritable(collectionId)
+      keyVersion = key.version
+      return api.createItem(collectionId, id, { key_version: key.version, encrypted_payload: sealEntry(key.key, record, id, collectionId) })
+    })
+    return { created, view: okEntryView(created, record, created.key_version ?? keyVersion) }
+  }
+
   function createItem(collectionId: string, draft: EntryDraft): Promise<OkEntryView> {
-    return runWrite(async ({ withKeyRetry, current }) => {
+    return runWrite(async (context) => {
       requireWritable(collectionId)
       const record = buildEntryRecord(draft)
-      const id = newUuid()
-      let keyVersion = 0
-      const created = await withKeyRetry(() => {
-        const key = requireWritable(collectionId)
-        keyVersion = key.version
-        return api.createItem(collectionId, id, { key_version: key.version, encrypted_payload: sealEntry(key.key, record, id, collectionId) })
-      })
+      const { created, view } = await sendNewRecord(context, collectionId, record)
       await database.storeItems(created)
-      const view = okEntryView(created, record, created.key_version ?? keyVersion)
-      if (!current()) return view
+      if (!context.current()) return view
       memory.putEntry(view)
       finish()
       return view
+    })
+  }
+
+  /**
+   * Creates records that already passed the record rules, as one write: one after the other,
+   * stored and shown together, so the lists are rebuilt once per call and not once per entry.
+   * `stopped` is asked before each entry; what was sent before it stays.
+   */
+  function createRecords(collectionId: string, records: readonly EntryRecord[], stopped: () => boolean = () => false): Promise<OkEntryView[]> {
+    return runWrite(async (context) => {
+      requireWritable(collectionId)
+      const sent: { created: Item; view: OkEntryView }[] = []
+      try {
+        for (const record of records) {
+          if (stopped() || !context.current()) break
+          sent.push(await sendNewRecord(context, collectionId, record))
+        }
+      } finally {
+        // What the server took is kept even when a later entry failed.
+        if (sent.length > 0) {
+          await database.storeItems(...sent.map((one) => one.created))
+          if (context.current()) {
+            for (const one of sent) memory.putEntry(one.view)
+            finish()
+          }
+        }
+      }
+      return sent.map((one) => one.view)
     })
   }
 
@@ -173,5 +206,5 @@ export function createItemWrites(deps: ItemWriteDeps) {
     })
   }
 
-  return { createItem, updateItem, deleteItem, restoreItem, saveAsCopy, acceptCurrent }
+  return { createItem, createRecords, updateItem, deleteItem, restoreItem, saveAsCopy, acceptCurrent }
 }

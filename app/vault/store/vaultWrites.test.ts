@@ -1,4 +1,6 @@
 import { describe, expect, it } from 'vitest'
+import { watch } from 'vue'
+import { buildEntryRecord } from '@/vault/records/buildEntryRecord'
 import type { Favorites, Item } from '@/core/api/endpoints/wireTypes'
 import { isAppError, ItemConflictError } from '@/vault/errors/appError'
 import { openFavorites, sealFavorites } from '@/vault/favorites/favoritesRecord'
@@ -92,6 +94,28 @@ describe('writing entries', () => {
     const syncsBefore = device.log.filter((r) => r.path === '/sync').length
     await device.vault.createItem(device.own.id, draft('b'))
     expect([attempts, device.log.filter((r) => r.path === '/sync').length - syncsBefore >= 1]).toEqual([2, true])
+  })
+
+  it.each([
+    ['asked to stop after the second entry', 'stop'],
+    ['answered with an error on the third entry', 'fail'],
+  ])('creates records as one write; %s, it keeps what the server took and rebuilds the lists once', async (_, how) => {
+    let posts = 0
+    const device = await unlockedDevice({
+      'POST /collections/:id/items': (r) => (++posts === 3 && how === 'fail' ? errorAnswer(500, 'internal') : { status: 201, body: echoItem(r, device.own.id, posts) }),
+    })
+    const records = ['a', 'b', 'c', 'd'].map((title) => buildEntryRecord(draft(title)))
+    let rebuilt = 0
+    const stopWatching = watch(() => device.vault.entries, () => rebuilt++, { flush: 'sync' })
+    const outcome = await device.vault.createRecords(device.own.id, records, () => how === 'stop' && posts >= 2).catch((e: unknown) => e)
+    stopWatching()
+    if (how === 'stop') expect((outcome as unknown[]).length).toBe(2)
+    else expect(outcome).toMatchObject({ status: 500 })
+    expect(posts).toBe(how === 'stop' ? 2 : 3)
+    expect(device.vault.entries.map((entry) => entry.state.kind === 'ok' && entry.state.payload.title).sort()).toEqual(['a', 'b'])
+    expect((await device.services.database.readVault()).items).toHaveLength(2)
+    expect(rebuilt).toBe(1)
+    await expect(device.vault.createRecords(device.readOnly.id, records)).rejects.toMatchObject({ code: 'not_allowed' })
   })
 
   it('copies with the trimmed title and " (Kopie)"', async () => {
