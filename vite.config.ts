@@ -53,5 +53,8 @@ export default defineConfig({
     include: ['app/**/*.test.ts', 'tools/**/*.test.ts', 'cli/**/*.test.ts'],
     environment: 'node',
     restoreMocks: true,
+    // A test that navigates loads its route's view on first use, transformed then; on two busy
+    // cores that alone has passed the default 5 s.
+    testTimeout: 20_000,
   },
 })
