@@ -38,6 +38,10 @@ export default defineConfig({
     assetsInlineLimit: 0,
     chunkSizeWarningLimit: 2048,
   },
+  // The strength worker loads its dictionaries as chunks of its own, which needs module workers.
+  worker: {
+    format: 'es',
+  },
   server: {
     proxy: {
       '/api': process.env.COFFERMASTER_DEV_SERVER ?? 'http://127.0.0.1:8787',
