@@ -14,7 +14,7 @@ const PINNED: Array<[string, number]> = [
 ]
 
 /** Runs the worker's protocol in this thread: what the module worker does, message for message. */
-function inProcessWorkers(log: { created: number; batches: number[]; terminated: number }, rate = async (password: string) => (await passwordStrength(password)).score): WorkerFactory {
+function inProcessWorkers(log: { created: number; batches: number[]; terminated: number }, rate: (password: string) => Promise<number> = async (password) => (await passwordStrength(password)).score): WorkerFactory {
   return () => {
     log.created++
     const listeners: Array<(event: MessageEvent<StrengthAnswer>) => void> = []
