@@ -103,6 +103,16 @@ export function useShareDialog(collectionId: Ref<string>) {
     checkFor.value = first?.user_id ?? null
   }
 
+  // The member list as the server has it now: people who joined through an invitation meanwhile.
+  async function refreshMembers(): Promise<void> {
+    if (access.value !== 'owner' || !vault.online) return
+    try {
+      await sharing.refreshMembers(collectionId.value)
+    } catch {
+      // The list from the last sync stays; the next change or sync brings the rest.
+    }
+  }
+
   watch(
     collectionId,
     () => {
@@ -113,6 +123,7 @@ export function useShareDialog(collectionId: Ref<string>) {
       mismatchFor.value = null
       openFirstUnconfirmed()
       void loadInvitations()
+      void refreshMembers()
     },
     { immediate: true },
   )

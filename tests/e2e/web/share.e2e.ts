@@ -66,7 +66,7 @@ test.afterAll(async () => {
   await server?.stop()
 })
 
-test('shares with a known person picked by keyboard, compares codes on both sides, and a role change reaches the other side', async () => {
+test('shares with a known person picked by keyboard, compares codes on both sides, and a role change reaches the other side', async ({ browser }) => {
   // The dialog's own address, before signing in: the sign-in leads back to it.
   await signIn(ada, ADA, `/collection/${vault.familyId}/teilen`)
   await expect(dialog(ada)).toBeVisible()
@@ -113,17 +113,16 @@ test('shares with a known person picked by keyboard, compares codes on both side
   // As a reader Ben sees the entry but cannot change it.
   await ben.getByRole('navigation').getByRole('link', { name: /^Familie/ }).click()
   await expect(ben.getByRole('region', { name: 'Eintrag Router Zuhause' })).toBeVisible()
-  await expect(ben.getByRole('link', { name: /Bearbeiten/ })).toHaveCount(0)
+  await expect(ben.getByRole('region', { name: 'Eintrag Router Zuhause' }).getByRole('link', { name: 'Bearbeiten' })).toHaveCount(0)
 
   await member(ada, BEN.email).getByRole('button', { name: 'Rolle von Ben' }).click()
   await ada.getByRole('menuitemradio', { name: /^Bearbeiten/ }).click()
   await expect(member(ada, BEN.email).getByRole('button', { name: 'Rolle von Ben' })).toContainText('Bearbeiten')
 
-  // Ben's next start brings the new role: now he may edit.
-  await expect(async () => {
-    await signIn(ben, BEN, `/collection/${vault.familyId}`)
-    await expect(ben.getByRole('link', { name: /Bearbeiten/ })).toBeVisible({ timeout: 5_000 })
-  }).toPass({ timeout: 90_000 })
+  // Ben's next start (a fresh sign-in) brings the new role: now he may edit.
+  ben = await openPage(browser)
+  await signIn(ben, BEN, `/collection/${vault.familyId}`)
+  await expect(ben.getByRole('region', { name: 'Eintrag Router Zuhause' }).getByRole('link', { name: 'Bearbeiten' })).toBeVisible()
   await benDevice.vault.syncNow()
 })
 
@@ -172,11 +171,15 @@ test('invites an address without account, resends and withdraws, and a third per
   await expect(dora).toHaveURL(/\/alle$/, { timeout: 60_000 })
 
   // Ada's client hands Dora the key on its next sync; Dora then reads the collection.
-  await expect(member(ada, DORA.email)).toBeVisible({ timeout: 90_000 })
+  // The dialog asks the server for the members whenever it opens.
   await expect(async () => {
-    await signIn(dora, DORA, `/collection/${vault.familyId}`)
-    await expect(dora.getByRole('region', { name: 'Eintrag Router Zuhause' })).toBeVisible({ timeout: 5_000 })
+    await dialog(ada).getByRole('button', { name: 'Fertig' }).click()
+    await openShare(ada, 'Familie')
+    await expect(member(ada, DORA.email)).toContainText('Prüfcode noch nicht bestätigt', { timeout: 3_000 })
   }).toPass({ timeout: 120_000 })
+  const doraAgain = await openPage(browser)
+  await signIn(doraAgain, DORA, `/collection/${vault.familyId}`)
+  await expect(doraAgain.getByRole('region', { name: 'Eintrag Router Zuhause' })).toBeVisible()
 })
 
 test('a key the server swapped shows as changed and blocks the renewal; removing the person lifts it, and the renewal locks the removed member out', async () => {
