@@ -43,7 +43,7 @@ const keyCode = (page: Page) => dialog(page).getByTestId('key-check').getByTestI
 
 async function openShare(page: Page, collection: string): Promise<void> {
   await page.getByRole('navigation').getByRole('link', { name: new RegExp(`^${collection}`) }).hover()
-  await page.getByRole('button', { name: `Aktionen für ${collection}` }).click()
+  await page.getByRole('complementary').getByRole('button', { name: `Aktionen für ${collection}` }).click()
   await page.getByRole('menuitem', { name: 'Teilen …' }).click()
   await expect(dialog(page)).toBeVisible()
 }
@@ -215,7 +215,7 @@ test('a key the server swapped shows as changed and blocks the renewal; removing
   expect(rotations).toEqual([])
 
   // The code no longer matches: Ada removes Ben.
-  await member(ada, BEN.email).getByRole('button', { name: /^Ben/ }).click()
+  await member(ada, BEN.email).getByRole('button', { name: /^Ben Der Schlüssel/ }).click()
   const panel = dialog(ada).getByTestId('key-check')
   await expect(panel).toContainText('Vergleiche den Prüfcode erneut')
   await panel.getByRole('button', { name: 'Stimmt nicht überein' }).click()
