@@ -59,7 +59,8 @@ function installHealthProbe(): void {
     const page = document.querySelector('[data-testid=security-health]')
     const state = page?.getAttribute('data-state')
     const progress = document.querySelector('[data-testid=health-progress]')
-    if (state === 'computing' && Number.isNaN(probe.started)) probe.started = performance.now()
+    // The run has begun once its progress shows (the vault is open and the estimates are running).
+    if (progress && Number.isNaN(probe.started)) probe.started = performance.now()
     if (state === 'report' && progress && Number.isNaN(probe.first)) probe.first = performance.now()
     if (state === 'report' && !progress && Number.isNaN(probe.done)) {
       if (Number.isNaN(probe.first)) probe.first = performance.now()
@@ -80,7 +81,7 @@ interface Run {
 async function measure(page: import('playwright-core').Page, from: number): Promise<Run> {
   await page.waitForFunction(() => !Number.isNaN((window as unknown as { healthProbe: { done: number } }).healthProbe.done), undefined, { timeout: 900_000, polling: 200 })
   const probe = await page.evaluate(() => (window as unknown as { healthProbe: { tasks: Array<{ start: number; duration: number }>; first: number; done: number; started: number } }).healthProbe)
-  const start = Number.isNaN(probe.started) ? from : Math.max(from, probe.started)
+  const start = Number.isNaN(probe.started) ? from : Math.max(from, probe.started - 300)
   const during = probe.tasks.filter((task) => task.start + task.duration >= start && task.start <= probe.done)
   return {
     first: probe.first - start,
