@@ -20,7 +20,11 @@ export default defineConfig({
   root,
   base: '/',
   plugins: [vue(), licencesPlugin({ collector: bundledPackages })],
-  worker: { plugins: () => [licencesPlugin({ collector: bundledPackages })] },
+  worker: {
+    // The strength worker loads its dictionaries as chunks of its own, which needs module workers.
+    format: 'es',
+    plugins: () => [licencesPlugin({ collector: bundledPackages })],
+  },
   resolve: {
     alias: [
       { find: '@', replacement: root },

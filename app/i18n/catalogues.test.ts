@@ -12,7 +12,7 @@ const NAMED = 4
 const LIST = 5
 const LINKED = 6
 
-const TOTAL_KEYS = 1231
+const TOTAL_KEYS = 1234
 
 const GROUP_COUNTS: [string, number][] = [
   ['accountDelete', 22], ['app', 6], ['auth', 125], ['clipboard', 5], ['collection', 16],
@@ -21,7 +21,7 @@ const GROUP_COUNTS: [string, number][] = [
   ['fingerprint', 2], ['form', 23], ['generator', 17], ['health', 4], ['importExport', 84], ['language', 11],
   ['list', 29], ['logo', 1], ['moveEntry', 5], ['nav', 36], ['newEntry', 11],
   ['notFound', 3], ['pageTitle', 23], ['passItOn', 23], ['placeholder', 3], ['roles', 35],
-  ['search', 7], ['securityHealth', 25], ['settings', 161], ['share', 59], ['shortcuts', 37],
+  ['search', 7], ['securityHealth', 27], ['settings', 161], ['share', 60], ['shortcuts', 37],
   ['theme', 2], ['time', 4], ['toast', 5], ['update', 15], ['validation', 13], ['vault', 127],
 ]
 

@@ -35,12 +35,19 @@ export interface HealthReportOptions {
   batchSize?: number
   /** Asked after every batch of new estimates; false abandons the run. */
   isCurrent?: () => boolean
+  /** Uses only the scores in the cache and estimates nothing: a report while the estimates still run. */
+  cachedOnly?: boolean
 }
 
 export const WEAK_BELOW_SCORE = 3
 export const OLD_AFTER_DAYS = 365
 
-const byTitle = (a: { title: string }, b: { title: string }) => a.title.localeCompare(b.title)
+/** Entries handled between two yields when nothing needs an estimate, so that no step holds the page long. */
+const STEP_SIZE = 500
+
+// One collator instead of localeCompare: the same order, without setting up a comparison per call.
+const collator = new Intl.Collator()
+const byTitle = (a: { title: string }, b: { title: string }) => collator.compare(a.title, b.title)
 const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0))
 
 function findingOf({ id, collectionId, payload }: HealthEntry): HealthFinding {
@@ -78,15 +85,23 @@ export async function buildHealthReport(
     cache = new Map<string, number>(),
     batchSize = 20,
     isCurrent = () => true,
+    cachedOnly = false,
   } = options
   const candidates = entries.filter(isCandidate)
+  let steps = 0
+  /** Yields after every STEP_SIZE entries; false when the run is outdated. */
+  const step = async () => {
+    if (++steps % STEP_SIZE !== 0) return true
+    await nextTask()
+    return isCurrent()
+  }
 
   const weak: HealthReport['weak'] = []
   let computed = 0
   for (const entry of candidates) {
     const password = entry.payload.password!
     let score = cache.get(password)
-    if (score === undefined) {
+    if (score === undefined && !cachedOnly) {
       score = await strength(password)
       cache.set(password, score)
       if (++computed % batchSize === 0) {
@@ -94,15 +109,19 @@ export async function buildHealthReport(
         if (!isCurrent()) return null
       }
     }
-    if (score < WEAK_BELOW_SCORE) weak.push({ ...findingOf(entry), score })
+    if (score !== undefined && score < WEAK_BELOW_SCORE) weak.push({ ...findingOf(entry), score })
+    if (!(await step())) return null
   }
   weak.sort((a, b) => a.score - b.score || byTitle(a, b))
+  if (!(await step())) return null
 
   const reused = reuseGroups(candidates)
+  if (!(await step())) return null
   const old: HealthReport['old'] = []
   for (const entry of candidates) {
     const days = daysSince(entry.payload.password_changed_at ?? entry.payload.created_at, now)
     if (days !== null && days > OLD_AFTER_DAYS) old.push({ ...findingOf(entry), days })
+    if (!(await step())) return null
   }
   old.sort((a, b) => b.days - a.days || byTitle(a, b))
 

@@ -28,6 +28,14 @@ export const useSharingStore = defineStore('sharing', () => {
     return vault.applyCollectionResource(await api.getCollection(collectionId))
   }
 
+  /** The server's current members and roles; a regular sync brings them only with a change of the collection. */
+  function refreshMembers(collectionId: string) {
+    return vault.runWrite(async () => {
+      requireShareable(collectionId)
+      return refresh(collectionId)
+    })
+  }
+
   function addMember(collectionId: string, person: { id: string; public_key: string }, role: CollectionRole) {
     return vault.runWrite(async ({ withKeyRetry }) => {
       requireShareable(collectionId)
@@ -97,6 +105,7 @@ export const useSharingStore = defineStore('sharing', () => {
     keyChanged,
     confirmFingerprint: (userId: string, publicKey: string) => vault.confirmFingerprint(userId, publicKey),
     unconfirmFingerprint: (userId: string) => vault.unconfirmFingerprint(userId),
+    refreshMembers,
     addMember,
     changeRole,
     removeMember,

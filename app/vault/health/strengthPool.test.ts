@@ -1,0 +1,70 @@
+import { describe, expect, it } from 'vitest'
+import { passwordStrength } from './passwordStrength'
+import type { StrengthAnswer, StrengthRequest } from './strength.worker'
+import { createStrengthPool, poolSize, POOL_BATCH_SIZE, type WorkerFactory } from './strengthPool'
+
+// Scores of the estimate on the page's thread before the estimates moved into workers.
+const PINNED: Array<[string, number]> = [
+  ['123456', 0], ['password', 0], ['Passwort1', 1], ['qwertz', 1], ['hallo123', 1], ['Sommer2024', 1],
+  ['Schalke04', 1], ['iloveyou', 0], ['letmein!', 1], ['Dragon', 0], ['Mustermann', 2], ['Berlin1990', 1],
+  ['abc123abc', 1], ['zxcvbnm,', 1], ['Kennwort!', 1], ['correct horse', 3], ['Tr0ub4dor&3', 4], ['Anna-Lena1985', 4],
+  ['P@ssw0rd', 0], ['Hund Katze Maus', 4], ['ß€öäü!1', 2], ['Correct Horse Battery Staple', 4], ['vN7#qL2!xR9@wT4$zK6%', 4],
+  ['Xq7!vB2#mLp', 4], ['Kiefer Laterne Quark Ozean', 4], ['qayxswedc', 2], ['1q2w3e4r5t', 0], ['gehe1m!', 1],
+  ['Fußball-Weltmeister', 3], ['😀🐸🚀🎲pw', 3],
+]
+
+/** Runs the worker's protocol in this thread: what the module worker does, message for message. */
+function inProcessWorkers(log: { created: number; batches: number[]; terminated: number }, rate: (password: string) => Promise<number> = async (password) => (await passwordStrength(password)).score): WorkerFactory {
+  return () => {
+    log.created++
+    const listeners: Array<(event: MessageEvent<StrengthAnswer>) => void> = []
+    return {
+      addEventListener: (type: string, listener: never) => void (type === 'message' && listeners.push(listener)),
+      postMessage: (request: StrengthRequest) => {
+        log.batches.push(request.passwords.length)
+        void (async () => {
+          const scores: number[] = []
+          for (const password of request.passwords) scores.push(await rate(password))
+          listeners.forEach((listener) => listener({ data: { id: request.id, scores } } as MessageEvent<StrengthAnswer>))
+        })()
+      },
+      terminate: () => void log.terminated++,
+    } as unknown as ReturnType<WorkerFactory>
+  }
+}
+
+describe('the strength pool', () => {
+  it('gives every password the score of the estimate on the page\'s thread', async () => {
+    const log = { created: 0, batches: [] as number[], terminated: 0 }
+    const pool = createStrengthPool(3, inProcessWorkers(log))
+    const scores = new Map<string, number>()
+    await pool.rate(PINNED.map(([password]) => password), (passwords, batch) => passwords.forEach((password, index) => scores.set(password, batch[index]!)))
+    expect(PINNED.map(([password]) => [password, scores.get(password)])).toEqual(PINNED)
+    expect(log.created).toBe(2)
+    expect(log.batches).toEqual([POOL_BATCH_SIZE, PINNED.length - POOL_BATCH_SIZE])
+  })
+
+  it('hands out no more batches once the run is outdated, and terminate ends the workers and what waits', async () => {
+    const log = { created: 0, batches: [] as number[], terminated: 0 }
+    const pool = createStrengthPool(2, inProcessWorkers(log, () => new Promise<number>(() => undefined)))
+    const passwords = Array.from({ length: 200 }, (_, index) => `pw-${index}`)
+    const running = pool.rate(passwords, () => undefined)
+    pool.terminate()
+    await expect(running).rejects.toThrow('Strength pool ended')
+    expect([log.created, log.terminated, log.batches]).toEqual([2, 2, [20, 20]])
+
+    const again = { created: 0, batches: [] as number[], terminated: 0 }
+    let keep = true
+    const second = createStrengthPool(1, inProcessWorkers(again, async () => 1))
+    await second.rate(passwords, () => (keep = false), () => keep)
+    expect(again.batches).toEqual([20])
+  })
+
+  it.each([
+    [1, 1],
+    [2, 2],
+    [16, 4],
+  ])('uses %i cores as %i workers', (cores, workers) => {
+    expect(poolSize(cores)).toBe(workers)
+  })
+})
