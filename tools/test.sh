@@ -13,13 +13,15 @@ suite() {
   if ! "$@"; then failed+=("$name"); fi
 }
 
-# The browser files that store something of their own (accounts, entries, notes, collections,
-# members, settings, imports) run once more with every server on PostgreSQL. The rest only read
-# what these write or never reach the database (routing, start-up, the keyboard, the health
-# report), and the server's own suites already run every store operation on both databases, so
-# running them twice would only add minutes. A new browser file that stores something joins here.
+# The browser files that reach a distinct kind of stored change (accounts, sessions, recovery,
+# profile and password, administration, entries written, deleted, restored and moved, members and
+# key renewal, bulk imports) run once more with every server on PostgreSQL. The others repeat
+# those same server operations (invitations through the share file, note and library writes
+# through the editor's) or only read; the server's own suites already run every store operation
+# on both databases, so a second browser pass over them would only add minutes. A browser file
+# that reaches a new kind of stored change joins here.
 WEB_FILES_THAT_STORE=(
-  setup invitation recover signin-lock library editor notes settings
+  setup signin-lock recover settings administration editor entry-actions share importExport
 )
 
 # Those browser files once more with every server on PostgreSQL, in a throw-away cluster.
