@@ -24,10 +24,17 @@ page: dist/index.html
 dist/index.html: $(STAMPS)/setup $(PAGE_SOURCES)
 	npm run build --silent
 
+# The compiler cache (installed by tools/setup.sh) keys on paths relative to the clone, so a fresh
+# clone, a worktree or CI's clone on the same machine reuses what another one compiled.
+CCACHE := $(shell command -v ccache 2>/dev/null)
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+
 # The shell embeds the built page, so the page comes first.
 native: dist/index.html
 	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then \
-	  cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo; fi
+	  cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)); fi
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 build: setup page native
