@@ -3,19 +3,15 @@ import { join } from 'node:path'
 import { expect, test, type Locator, type Page, type Route } from '@playwright/test'
 import '../support/pageAccounts'
 import { CLARA, seedHealthVault } from '../support/healthVault'
-import { INVITATION_LINK, waitForMail } from '../support/outbox'
+import { joinThroughInvitation } from '../support/libraryVault'
 import { repositoryRoot } from '../support/paths'
-import { shootSizes, signedInPage } from '../support/screenshots'
+import { screenLanguages, shootSizes, signedInPage } from '../support/screenshots'
 import { startFastServer, type RunningServer } from '../support/serverProcess'
 
 // The security health page in its three states and the sidebar teaser, in German, English and
 // Spanish at the window's usual size and at its smallest. Clara's vault has weak, reused and old
 // passwords; Emil, whom she invited into an empty collection, has none.
-const LANGUAGES = [
-  { code: 'de', locale: 'de-DE' },
-  { code: 'en', locale: 'en-US' },
-  { code: 'es', locale: 'es-ES' },
-] as const
+const LANGUAGES = screenLanguages('de', 'en', 'es')
 const folder = join(repositoryRoot, 'test-results', 'screens', 'health')
 const EMIL = { name: 'Emil', email: 'emil@example.org', password: 'Emils langes Masterpasswort' }
 // The strength estimates run in this worker; holding its script back keeps the page checking.
@@ -33,12 +29,7 @@ test.beforeAll(async () => {
   await clara.session.login(CLARA.email, CLARA.password, 'Seed')
   await clara.vault.syncNow()
   const empty = await clara.vault.createCollection('Leer', '#1D4ED8')
-  const invitation = await clara.sharing.invite(empty.id, EMIL.email, 'reader', EMIL.name)
-  if (invitation.kind !== 'invited') throw new Error(`Emil was not invited: ${invitation.kind}`)
-  const { match } = await waitForMail(server.dataDir, EMIL.email, INVITATION_LINK)
-  const emil = await createServerDevice(server.baseUrl)
-  await (await emil.session.prepareInvitation(match[2]!, { name: EMIL.name, password: EMIL.password, deviceName: 'Seed' })).submit()
-  await clara.vault.syncNow()
+  await joinThroughInvitation(server, clara, empty.id, EMIL, 'reader')
 })
 test.afterAll(async () => {
   await server?.stop()

@@ -4,7 +4,7 @@ import { expect, test, type Locator, type Page } from '@playwright/test'
 import '../support/pageAccounts'
 import { ADA, BEN, seedLibraryVault, type LibraryVault } from '../support/libraryVault'
 import { repositoryRoot } from '../support/paths'
-import { shootSizes, signedInPage } from '../support/screenshots'
+import { screenLanguages, shootSizes, signedInPage } from '../support/screenshots'
 import { startFastServer, type RunningServer } from '../support/serverProcess'
 
 // The share dialog in each of its modes, in German, English and Spanish (the longest texts) at the
@@ -12,11 +12,7 @@ import { startFastServer, type RunningServer } from '../support/serverProcess'
 // compared, and has invited a person without account to it; "Familie" is hers alone (Ben is known
 // from "Team", so he is suggested there); Ben was added to "Projekte" and removed again, so its key
 // wants renewing.
-const LANGUAGES = [
-  { code: 'de', locale: 'de-DE' },
-  { code: 'en', locale: 'en-US' },
-  { code: 'es', locale: 'es-ES' },
-] as const
+const LANGUAGES = screenLanguages('de', 'en', 'es')
 const folder = join(repositoryRoot, 'test-results', 'screens', 'share')
 const NEWCOMER = 'maria.fernanda.albuquerque@example.org'
 
