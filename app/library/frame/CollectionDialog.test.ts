@@ -165,6 +165,27 @@ describe('collection dialog submit', () => {
     expect(useToastStore().toasts.map((toast) => toast.message)).toEqual(['Schlüssel erneuert.'])
   })
 
+  it.each([
+    ['a member whose key differs from the confirmed one', { bob: 'BB' }, true],
+    ['members whose keys are the confirmed ones or not yet confirmed', { bob: 'AA' }, false],
+  ])('renews the key only while no member shows a changed key: %s', async (_case, verified, blocked) => {
+    vault.collections[1]!.members.push({ ...member('carol', 'reader', 'pending'), public_key: 'CC' })
+    vault.verifiedKeys = { ...verified, carol: 'DD' }
+    await open({ kind: 'rotate', id: 'c-work' })
+    expect(submitButton().disabled).toBe(blocked)
+    await submit()
+    if (blocked) {
+      expect(vault.rotateKey).not.toHaveBeenCalled()
+      expect(alerts()).toEqual([
+        'Der Schlüssel von bob hat sich geändert. Vergleiche zuerst den Prüfcode erneut oder entferne die Person, dann lässt sich der Schlüssel erneuern.',
+      ])
+      expect(dialog()).not.toBeNull()
+    } else {
+      expect(vault.rotateKey).toHaveBeenCalledWith('c-work', expect.any(Function))
+      expect(alerts()).toEqual([])
+    }
+  })
+
   it('starts from the collection’s name and colour', async () => {
     vault.collections[1]!.state.color = '#c0352b'
     await open({ kind: 'rename', id: 'c-work' })

@@ -45,6 +45,9 @@ export function fakeVault(collections: CollectionView[] = []) {
     online: true,
     syncState: 'idle' as 'idle' | 'syncing' | 'offline' | 'error',
     entryCounts: {} as Record<string, number>,
+    // Public keys whose code the user confirmed, by user id.
+    verifiedKeys: {} as Record<string, string>,
+    verifiedKeyOf: (userId: string) => (vault.verifiedKeys[userId] ? { user_id: userId, public_key: vault.verifiedKeys[userId] } : undefined),
     collectionById: (id: string) => vault.collections.find((entry) => entry.id === id),
     itemsOf: (id: string) => Array.from({ length: vault.entryCounts[id] ?? 0 }, () => ({}) as EntryView),
     canManage: (id: string) => {

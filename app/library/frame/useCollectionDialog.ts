@@ -4,6 +4,7 @@ import { useRoute, useRouter } from 'vue-router'
 import { fieldMessages, messageFor } from '@/core/api/messages'
 import { useToastStore } from '@/kit/toastStore'
 import { DEFAULT_COLLECTION_COLOR } from '@/vault/collections/collectionMetadata'
+import { useSharingStore } from '@/vault/sharing/sharingStore'
 import { useVaultStore } from '@/vault/store/vaultStore'
 import { useCollectionDialogStore } from './collectionDialogStore'
 import { activeOwnerCount, isLastOwner } from './collectionMenuItems'
@@ -17,6 +18,7 @@ export function useCollectionDialog() {
   const { t } = useI18n()
   const dialog = useCollectionDialogStore()
   const vault = useVaultStore()
+  const sharing = useSharingStore()
   const ui = useUiStore()
   const toasts = useToastStore()
   const route = useRoute()
@@ -39,6 +41,9 @@ export function useCollectionDialog() {
     return !!current && isLastOwner({ owner: vault.canManage(current.id), owners: activeOwnerCount(current) })
   })
   const refusesLeave = computed(() => action.value?.kind === 'leave' && lastOwner.value)
+  // The same block as in the share dialog: no renewal while a member's key changed.
+  const rotationBlockedBy = computed(() => (action.value?.kind === 'rotate' && collectionId.value ? sharing.rotationBlockedBy(collectionId.value) : undefined))
+  const refused = computed(() => refusesLeave.value || rotationBlockedBy.value !== undefined)
 
   watch(
     action,
@@ -92,7 +97,7 @@ export function useCollectionDialog() {
         break
       case 'rotate':
         progress.value = { done: 0, total: entryCount.value }
-        await vault.rotateKey(id, (done, total) => {
+        await sharing.rotateKey(id, (done, total) => {
           progress.value = { done, total }
         })
         toasts.success(t('share.rotated'))
@@ -114,8 +119,8 @@ export function useCollectionDialog() {
   async function submit(): Promise<void> {
     const current = action.value
     if (!current || running.value) return
-    // The last owner cannot leave; the dialog already says why.
-    if (refusesLeave.value) return
+    // The last owner cannot leave, a changed key blocks the renewal; the dialog already says why.
+    if (refused.value) return
     const named = current.kind === 'create' || current.kind === 'rename'
     if (named && name.value.trim() === '') {
       nameError.value = t('vault.collection.nameRequired')
@@ -136,5 +141,5 @@ export function useCollectionDialog() {
     }
   }
 
-  return { action, collection, collectionName, entryCount, lastOwner, refusesLeave, name, color, nameError, generalError, running, progress, submit, close }
+  return { action, collection, collectionName, entryCount, lastOwner, refusesLeave, rotationBlockedBy, refused, name, color, nameError, generalError, running, progress, submit, close }
 }

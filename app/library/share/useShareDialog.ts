@@ -52,8 +52,8 @@ export function useShareDialog(collectionId: Ref<string>) {
   // Read by the status lines through the store; touching the collections re-evaluates after a confirm.
   const keyState = ref(0)
   const statusOf = (member: Member) => (void keyState.value, memberStatus(member, ownId.value, sharing))
-  const changedMembers = computed(() => members.value.filter((member) => statusOf(member).kind === 'changed'))
-  const rotationBlocked = computed(() => changedMembers.value.length > 0)
+  const rotationBlockedBy = computed(() => (void keyState.value, void members.value, sharing.rotationBlockedBy(collectionId.value)))
+  const rotationBlocked = computed(() => rotationBlockedBy.value !== undefined)
 
   // The add row.
   const input = ref('')
@@ -261,7 +261,7 @@ export function useShareDialog(collectionId: Ref<string>) {
     rotation.value = { done: 0, total: entryCount.value }
     rotationError.value = ''
     try {
-      await vault.rotateKey(collectionId.value, (done, total) => {
+      await sharing.rotateKey(collectionId.value, (done, total) => {
         rotation.value = { done, total }
       })
       removedName.value = null
@@ -285,6 +285,7 @@ export function useShareDialog(collectionId: Ref<string>) {
     writable,
     statusOf,
     rotationBlocked,
+    rotationBlockedBy,
     input,
     role,
     inviteMode,

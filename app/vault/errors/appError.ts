@@ -70,6 +70,17 @@ export class RotationError extends AppError {
   }
 }
 
+/** A member's key differs from the confirmed one; renewing now would share the new key with it. */
+export class RotationBlockedError extends AppError {
+  override name = 'RotationBlockedError'
+  readonly memberName: string
+
+  constructor(memberName: string) {
+    super('rotation_blocked', `Der Schlüssel von ${memberName} hat sich geändert. Der Schlüssel wird erst nach einem erneuten Vergleich des Prüfcodes erneuert.`)
+    this.memberName = memberName
+  }
+}
+
 /**
  * A save met a newer server version of the item. `current` is the server's item (a tombstone when
  * `deleted`), or null when the server sent none.

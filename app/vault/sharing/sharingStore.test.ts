@@ -1,19 +1,22 @@
 import { describe, expect, it } from 'vitest'
+import type { Member } from '@/core/api/endpoints/wireTypes'
+import { RotationBlockedError } from '@/vault/errors/appError'
 import { unwrapKey } from '@/vault/crypto/wrappedKey'
 import { generateKeyPair } from '@/vault/crypto/keyPair'
 import { toBase64Url } from '@/vault/crypto/encoding'
 import { createDevice } from '@/core/testing/deviceTestBed'
-import { collectionFor, openRing, syncAnswer } from '@/vault/store/testing/vaultFixtures'
+import { collectionFor, openRing, strangerPublicKey, syncAnswer, userId } from '@/vault/store/testing/vaultFixtures'
 import { errorAnswer, routedFetch } from '@/vault/store/testing/routedFetch'
 import { withStoreServices } from '@/core/storeServices'
 import { useSharingStore } from './sharingStore'
 
-async function ownerDevice() {
+async function ownerDevice(members: Member[] = []) {
   let answer = syncAnswer()
   let team!: ReturnType<typeof collectionFor>
   const server = routedFetch({
     'GET /sync': () => ({ body: answer }),
     'POST /collections/:id/members': () => ({ status: 201, body: {} }),
+    'POST /collections/:id/rotate-key': () => ({ status: 204 }),
     'GET /collections/:id': () => ({ body: team.resource({ revision: 2 }) }),
     'POST /collections/:id/invitations': (r) =>
       r.body.email === 'bo@example.org'
@@ -24,7 +27,7 @@ async function ownerDevice() {
   const publicKey = openRing(device.services.keyRing)
   const personal = collectionFor(publicKey, 'Privat', { personal: true })
   team = collectionFor(publicKey, 'Team')
-  answer = syncAnswer({ revision: 1, collections: [personal.resource({ is_personal: true }), team.resource()] })
+  answer = syncAnswer({ revision: 1, collections: [personal.resource({ is_personal: true }), team.resource({ members })] })
   await device.vault().syncNow()
   const sharing = withStoreServices(device.services, () => useSharingStore(device.pinia))
   return { sharing, team, personal, log: server.log }
@@ -56,5 +59,23 @@ describe('sharing a collection', () => {
     expect([sharing.isConfirmed('u-bo', 'key-1'), sharing.keyChanged('u-bo', 'key-2'), sharing.keyChanged('u-cy', 'key-2')]).toEqual([true, true, false])
     await sharing.unconfirmFingerprint('u-bo')
     expect(sharing.isConfirmed('u-bo', 'key-1')).toBe(false)
+  })
+
+  it('refuses to renew the key while an active member shows a key other than the confirmed one', async () => {
+    const member = (user_id: string, public_key: string, status: Member['status'] = 'active'): Member => ({ user_id, name: user_id, email: `${user_id}@example.org`, public_key, role: 'reader', status })
+    const [boKey, cyKey] = [strangerPublicKey(), strangerPublicKey()]
+    const { sharing, team, log } = await ownerDevice([member(userId, strangerPublicKey()), member('u-bo', boKey), member('u-cy', cyKey, 'pending')])
+    // A pending member's changed key does not matter: the renewal wraps nothing to it.
+    await sharing.confirmFingerprint('u-cy', strangerPublicKey())
+    await sharing.confirmFingerprint('u-bo', strangerPublicKey())
+    expect(sharing.rotationBlockedBy(team.id)?.user_id).toBe('u-bo')
+    await expect(sharing.rotateKey(team.id)).rejects.toThrow(RotationBlockedError)
+    expect(log.some((r) => r.path.endsWith('/rotate-key'))).toBe(false)
+
+    await sharing.confirmFingerprint('u-bo', boKey)
+    expect(sharing.rotationBlockedBy(team.id)).toBeUndefined()
+    await sharing.rotateKey(team.id)
+    const sent = log.find((r) => r.path.endsWith('/rotate-key'))!
+    expect(sent.body.members.map((each: { user_id: string }) => each.user_id)).toEqual([userId, 'u-bo'])
   })
 })

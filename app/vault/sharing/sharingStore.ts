@@ -1,10 +1,10 @@
 import { defineStore } from 'pinia'
 import { isApiError } from '@/core/api/apiError'
-import type { CollectionInvitation, CollectionRole, PublicUser } from '@/core/api/endpoints/wireTypes'
+import type { CollectionInvitation, CollectionRole, Member, PublicUser } from '@/core/api/endpoints/wireTypes'
 import { fingerprintOf } from '@/vault/collections/fingerprint'
 import { fromBase64Url } from '@/vault/crypto/encoding'
 import { PUBLIC_KEY_BYTES, wrapKeyForRecipient } from '@/vault/crypto/wrappedKey'
-import { NotAllowedError, NotFoundError } from '@/vault/errors/appError'
+import { NotAllowedError, NotFoundError, RotationBlockedError } from '@/vault/errors/appError'
 import { storeServices } from '@/core/storeServices'
 import { useVaultStore } from '@/vault/store/vaultStore'
 
@@ -95,6 +95,22 @@ export const useSharingStore = defineStore('sharing', () => {
     return verified !== undefined && verified.public_key !== publicKey
   }
 
+  /**
+   * Who stops a key renewal: the first active member whose key is not the one whose code was
+   * confirmed. The renewal wraps the new key to every member's key as the server sent it, so it
+   * waits until that person's code is compared again or they are removed.
+   */
+  function rotationBlockedBy(collectionId: string): Member | undefined {
+    return vault.collectionById(collectionId)?.members.find((member) => member.status === 'active' && keyChanged(member.user_id, member.public_key))
+  }
+
+  /** Renews the collection key, unless a member's key changed (see `rotationBlockedBy`). */
+  function rotateKey(collectionId: string, progress?: (done: number, total: number) => void): Promise<void> {
+    const blocker = rotationBlockedBy(collectionId)
+    if (blocker) return Promise.reject(new RotationBlockedError(blocker.name))
+    return vault.rotateKey(collectionId, progress)
+  }
+
   return {
     members: (collectionId: string) => vault.collectionById(collectionId)?.members ?? [],
     searchKnownPeople: (text: string) => vault.knownPeople(text),
@@ -103,6 +119,8 @@ export const useSharingStore = defineStore('sharing', () => {
     ownFingerprint: (publicKey: string) => fingerprintOf(publicKey),
     isConfirmed,
     keyChanged,
+    rotationBlockedBy,
+    rotateKey,
     confirmFingerprint: (userId: string, publicKey: string) => vault.confirmFingerprint(userId, publicKey),
     unconfirmFingerprint: (userId: string) => vault.unconfirmFingerprint(userId),
     refreshMembers,

@@ -60,15 +60,31 @@ export async function seedLibraryVault(server: RunningServer): Promise<LibraryVa
   await ada.vault.setFavorite(github.id, true)
   const damaged = await writeDamagedItem(ada, personalId)
 
-  const invitation = await ada.sharing.invite(team.id, BEN.email, 'editor', BEN.name)
-  if (invitation.kind !== 'invited') throw new Error(`Ben was not invited: ${invitation.kind}`)
-  const { match } = await waitForMail(server.dataDir, BEN.email, INVITATION_LINK)
-  const ben = await storeDevice(server.baseUrl)
-  await (await ben.session.prepareInvitation(match[2]!, { name: BEN.name, password: BEN.password, deviceName: 'Seed' })).submit()
-  // Ada's next sync hands Ben the collection key.
-  await ada.vault.syncNow()
+  const ben = await joinThroughInvitation(server, ada, team.id, BEN, 'editor')
   await ben.vault.syncNow()
   return { personalId, teamId: team.id, familyId: family.id, ids: { github: github.id, bank: bank.id, wlan: wlan.id, recipe: recipe.id, damaged, router: router.id } }
+}
+
+type StoreDevice = Awaited<ReturnType<typeof storeDevice>>
+
+/**
+ * `inviter` invites `person` (who has no account yet) into `collectionId`; the person signs up from
+ * the mailed link on a device of their own, and the inviter's next sync hands them the key.
+ */
+export async function joinThroughInvitation(
+  server: RunningServer,
+  inviter: StoreDevice,
+  collectionId: string,
+  person: { name: string; email: string; password: string },
+  role: 'reader' | 'editor' | 'owner',
+): Promise<StoreDevice> {
+  const invitation = await inviter.sharing.invite(collectionId, person.email, role, person.name)
+  if (invitation.kind !== 'invited') throw new Error(`${person.name} was not invited: ${invitation.kind}`)
+  const { match } = await waitForMail(server.dataDir, person.email, INVITATION_LINK)
+  const device = await storeDevice(server.baseUrl)
+  await (await device.session.prepareInvitation(match[2]!, { name: person.name, password: person.password, deviceName: 'Seed' })).submit()
+  await inviter.vault.syncNow()
+  return device
 }
 
 /** An item whose envelope no key of the vault opens: the page must show it as damaged. */

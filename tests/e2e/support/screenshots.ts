@@ -8,6 +8,19 @@ export const SCREEN_SIZES = [
   { width: 960, height: 600 },
 ] as const
 
+/** The page's languages with the browser locale each is shot in. */
+export const SCREEN_LANGUAGES = [
+  { code: 'de', locale: 'de-DE' },
+  { code: 'en', locale: 'en-US' },
+  { code: 'pt-BR', locale: 'pt-BR' },
+  { code: 'es', locale: 'es-ES' },
+] as const
+
+/** The languages among `SCREEN_LANGUAGES` named by `codes`. */
+export function screenLanguages(...codes: Array<(typeof SCREEN_LANGUAGES)[number]['code']>) {
+  return SCREEN_LANGUAGES.filter((language) => (codes as string[]).includes(language.code))
+}
+
 /** A new browser context in `language`, signed in as `account` on the sign-in form; waits for the library. */
 export async function signedInPage(browser: Browser, baseUrl: string, account: { email: string; password: string }, language: { code: string; locale: string }) {
   const context = await browser.newContext({ locale: language.locale, viewport: SCREEN_SIZES[0] })
