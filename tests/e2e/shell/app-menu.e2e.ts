@@ -1,13 +1,10 @@
 import { execFile } from 'node:child_process'
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs'
-import { tmpdir } from 'node:os'
-import { join } from 'node:path'
 import { promisify } from 'node:util'
 import { expect, test } from '@playwright/test'
 import type { Page } from 'puppeteer-core'
-import { ADA, seedLibraryVault, type LibraryVault } from '../support/libraryVault'
-import { startFastServer, type RunningServer } from '../support/serverProcess'
-import { invokeShell, startShell, type RunningShell } from '../support/shellProcess'
+import { ADA } from '../support/libraryVault'
+import { onPath, useSeededShellLibrary } from '../support/shellLibrary'
+import { invokeShell, type RunningShell } from '../support/shellProcess'
 
 // The shell's application menu, built by the page from its shortcut table: read back from the
 // real menu bar, clicked with the real pointer, and its accelerators pressed as real keys.
@@ -72,8 +69,6 @@ async function pressKey(shell: RunningShell, key: string): Promise<void> {
   await run('xdotool', ['key', '--clearmodifiers', key], { env: shell.env })
 }
 
-const onPath = (page: Page, pattern: RegExp) =>
-  page.waitForFunction((source) => new RegExp(source).test(window.location.pathname), { timeout: 60_000 }, pattern.source)
 const favoriteToasts = (page: Page) =>
   page.$$eval('.toast', (toasts) => toasts.map((toast) => toast.textContent ?? '').filter((text) => /Favoriten/.test(text)).length)
 const starLabel = (page: Page) =>
@@ -81,27 +76,10 @@ const starLabel = (page: Page) =>
 
 test.describe('the application menu in the desktop shell', () => {
   test.describe.configure({ timeout: 300_000 })
-  let server: RunningServer
-  let vault: LibraryVault
-  let configHome: string
-  let shell: RunningShell | undefined
-
-  test.beforeAll(async () => {
-    test.setTimeout(180_000)
-    server = await startFastServer()
-    vault = await seedLibraryVault(server)
-    configHome = mkdtempSync(join(tmpdir(), 'coffermaster-menu-'))
-    mkdirSync(join(configHome, 'com.tovaluna.coffermaster'), { recursive: true })
-    writeFileSync(join(configHome, 'com.tovaluna.coffermaster', 'server.json'), JSON.stringify({ server_url: server.baseUrl }))
-  })
-  test.afterAll(async () => {
-    await shell?.stop()
-    await server?.stop()
-    rmSync(configHome, { recursive: true, force: true })
-  })
+  const library = useSeededShellLibrary('coffermaster-menu-')
 
   test('holds the table in German, does one thing per key press or choice, and locks from the menu', async () => {
-    shell = await startShell({ configHome })
+    const shell = await library.start()
     const page = shell.page
     await onPath(page, /^\/anmelden$/)
     await page.waitForSelector('input[autocomplete=username]')
@@ -127,7 +105,7 @@ test.describe('the application menu in the desktop shell', () => {
     expect(entries('view')).toEqual(['Suchen Ctrl+F', 'Alle Einträge Ctrl+0'])
     expect(entries('help')).toEqual(['Tastenkürzel anzeigen Ctrl+/', '-', 'Über Coffermaster'])
 
-    await page.click(`[role=option][data-entry-id="${vault.ids.github}"]`)
+    await page.click(`[role=option][data-entry-id="${library.vault.ids.github}"]`)
     await page.waitForSelector('[aria-label="Eintrag GitHub"]')
     expect(await starLabel(page)).toBe('Favorit entfernen')
 

@@ -1,12 +1,8 @@
 import { spawnSync } from 'node:child_process'
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs'
-import { tmpdir } from 'node:os'
-import { join } from 'node:path'
 import { expect, test } from '@playwright/test'
-import type { Page } from 'puppeteer-core'
-import { ADA, seedLibraryVault, type LibraryVault } from '../support/libraryVault'
-import { startFastServer, type RunningServer } from '../support/serverProcess'
-import { startShell, type RunningShell } from '../support/shellProcess'
+import { ADA } from '../support/libraryVault'
+import { onPath, useSeededShellLibrary } from '../support/shellLibrary'
+import type { RunningShell } from '../support/shellProcess'
 
 // The library in the desktop shell: the vault the browser suite uses, signed in through the real
 // form, and a copied password that goes through the shell's clipboard and is cleared by the shell.
@@ -17,33 +13,13 @@ function clipboardText(shell: RunningShell): string | null {
   return reader.status === 0 ? reader.stdout : null
 }
 
-const onPath = (page: Page, pattern: RegExp) =>
-  page.waitForFunction((source) => new RegExp(source).test(window.location.pathname), { timeout: 60_000 }, pattern.source)
 
 test.describe('the library in the desktop shell', () => {
   test.describe.configure({ timeout: 240_000 })
-  let server: RunningServer
-  let vault: LibraryVault
-  let configHome: string
-  let shell: RunningShell | undefined
-
-  test.beforeAll(async () => {
-    test.setTimeout(180_000)
-    server = await startFastServer()
-    vault = await seedLibraryVault(server)
-    // The server is already chosen, as after a first run: the shell opens on sign-in.
-    configHome = mkdtempSync(join(tmpdir(), 'coffermaster-library-'))
-    mkdirSync(join(configHome, 'com.tovaluna.coffermaster'), { recursive: true })
-    writeFileSync(join(configHome, 'com.tovaluna.coffermaster', 'server.json'), JSON.stringify({ server_url: server.baseUrl }))
-  })
-  test.afterAll(async () => {
-    await shell?.stop()
-    await server?.stop()
-    rmSync(configHome, { recursive: true, force: true })
-  })
+  const library = useSeededShellLibrary('coffermaster-library-')
 
   test('opens the seeded library, copies a password through the shell and has the shell clear it', async () => {
-    shell = await startShell({ configHome })
+    const shell = await library.start()
     const page = shell.page
     await onPath(page, /^\/anmelden$/)
     // A short clearing delay, kept in the page's own settings across the reload.
@@ -61,8 +37,8 @@ test.describe('the library in the desktop shell', () => {
     expect(titles.some((title) => title.includes('GitHub'))).toBe(true)
     expect(titles.some((title) => title.includes('Rezept Käsespätzle'))).toBe(true)
 
-    await page.click(`[role=option][data-entry-id="${vault.ids.github}"]`)
-    await onPath(page, new RegExp(`^/alle/${vault.ids.github}$`))
+    await page.click(`[role=option][data-entry-id="${library.vault.ids.github}"]`)
+    await onPath(page, new RegExp(`^/alle/${library.vault.ids.github}$`))
     await page.waitForSelector('[aria-label="Eintrag GitHub"]')
 
     await page.click('[aria-label="Eintrag GitHub"] [aria-label="Passwort kopieren"]')
