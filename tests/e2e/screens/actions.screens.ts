@@ -3,18 +3,13 @@ import { join } from 'node:path'
 import { test, type Browser, type Page } from '@playwright/test'
 import { ADA, seedLibraryVault, type LibraryVault } from '../support/libraryVault'
 import { repositoryRoot } from '../support/paths'
+import { SCREEN_SIZES, screenLanguages, signedInPage } from '../support/screenshots'
 import { startFastServer, type RunningServer } from '../support/serverProcess'
 
 // The entry actions' dialogs, the undo snackbar and the shortcuts overview, in German and
 // English, at the window's usual size and at its smallest.
-const LANGUAGES = [
-  { code: 'de', locale: 'de-DE' },
-  { code: 'en', locale: 'en-US' },
-] as const
-const SIZES = [
-  { width: 1280, height: 820 },
-  { width: 960, height: 600 },
-] as const
+const LANGUAGES = screenLanguages('de', 'en')
+const SIZES = SCREEN_SIZES
 const folder = join(repositoryRoot, 'test-results', 'screens', 'actions')
 
 let server: RunningServer
@@ -31,18 +26,7 @@ test.afterAll(async () => {
 })
 
 async function openPage(browser: Browser, language: (typeof LANGUAGES)[number]): Promise<Page> {
-  const context = await browser.newContext({ locale: language.locale, viewport: SIZES[0] })
-  await context.addInitScript((code) => {
-    localStorage.setItem('cm.locale.v1', code)
-    localStorage.setItem('cm.prefs.pending.v1', JSON.stringify({ language: code }))
-  }, language.code)
-  const page = await context.newPage()
-  page.setDefaultTimeout(60_000)
-  await page.goto(`${server.baseUrl}/anmelden`)
-  await page.locator('input[autocomplete=username]').fill(ADA.email)
-  await page.locator('input[autocomplete=current-password]').fill(ADA.password)
-  await page.keyboard.press('Enter')
-  await page.waitForURL(/\/alle/, { timeout: 120_000 })
+  const page = await signedInPage(browser, server.baseUrl, ADA, language)
   await page.locator('.entry-list').first().waitFor()
   return page
 }

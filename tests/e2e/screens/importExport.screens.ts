@@ -4,21 +4,14 @@ import { test, type Browser, type Page } from '@playwright/test'
 import { mixedCsvRows, semicolonCsv } from '../support/importFiles'
 import { createFirstAdministrator } from '../support/pageAccounts'
 import { repositoryRoot } from '../support/paths'
+import { SCREEN_LANGUAGES, SCREEN_SIZES, signedInPage } from '../support/screenshots'
 import { startFastServer, type RunningServer } from '../support/serverProcess'
 
 // The import and export tab: empty, a mixed CSV's preview with its skipped list, after the import
 // (German first, so the other languages see the duplicates), a refused file and the CSV warning;
 // in the four languages, since the texts are long, at the window's usual size and its smallest.
-const LANGUAGES = [
-  { code: 'de', locale: 'de-DE' },
-  { code: 'en', locale: 'en-US' },
-  { code: 'pt-BR', locale: 'pt-BR' },
-  { code: 'es', locale: 'es-ES' },
-] as const
-const SIZES = [
-  { width: 1280, height: 820 },
-  { width: 960, height: 600 },
-] as const
+const LANGUAGES = SCREEN_LANGUAGES
+const SIZES = SCREEN_SIZES
 const folder = join(repositoryRoot, 'test-results', 'screens', 'import-export')
 const ACCOUNT = { name: 'Erika Mustermann', email: 'erika@example.org', password: 'Erikas langes Masterpasswort' }
 
@@ -34,18 +27,7 @@ test.afterAll(async () => {
 })
 
 async function openTab(browser: Browser, language: (typeof LANGUAGES)[number]): Promise<Page> {
-  const context = await browser.newContext({ locale: language.locale, viewport: SIZES[0] })
-  await context.addInitScript((code) => {
-    localStorage.setItem('cm.locale.v1', code)
-    localStorage.setItem('cm.prefs.pending.v1', JSON.stringify({ language: code }))
-  }, language.code)
-  const page = await context.newPage()
-  page.setDefaultTimeout(120_000)
-  await page.goto(`${server.baseUrl}/anmelden`)
-  await page.locator('input[autocomplete=username]').fill(ACCOUNT.email)
-  await page.locator('input[autocomplete=current-password]').fill(ACCOUNT.password)
-  await page.keyboard.press('Enter')
-  await page.waitForURL(/\/alle/, { timeout: 300_000 })
+  const page = await signedInPage(browser, server.baseUrl, ACCOUNT, language)
   await page.locator('a[href="/einstellungen"], a[href^="/einstellungen/"]').first().click()
   await page.locator('[role=tab]').nth(4).click()
   await page.getByTestId('import-card').waitFor()
