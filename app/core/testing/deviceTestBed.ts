@@ -48,3 +48,20 @@ export async function createServerDevice(address: string) {
 }
 
 export type ServerDevice = Awaited<ReturnType<typeof createServerDevice>>
+
+/**
+ * A real server with one user set up on a laptop and signed in on a desktop, both synced: the
+ * start of every test of one person on two devices. Stop `server` after the file.
+ */
+export async function startTwoDevices(account = { name: 'Ada', email: 'ada@example.org', password: 'correct horse battery staple' }) {
+  // Loaded here, not at the top: the stand-in devices of the other tests need no server process.
+  const { FAST_TEST_CONFIG, startReferenceServer } = await import('@/core/api/testing/referenceServer')
+  const server = await startReferenceServer({ config: FAST_TEST_CONFIG })
+  const laptop = await createServerDevice(server.address)
+  const pending = await laptop.session.prepareSetup({ ...account, deviceName: 'Laptop' })
+  await pending.submit()
+  const desktop = await createServerDevice(server.address)
+  await desktop.session.login(account.email, account.password, 'Desktop')
+  await Promise.all([laptop.vault.syncNow(), desktop.vault.syncNow()])
+  return { server, laptop, desktop }
+}

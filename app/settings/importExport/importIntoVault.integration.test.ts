@@ -1,27 +1,19 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import { createServerDevice, type ServerDevice } from '@/core/testing/deviceTestBed'
-import { FAST_TEST_CONFIG, startReferenceServer, type ReferenceServer } from '@/core/api/testing/referenceServer'
+import { startTwoDevices, type ServerDevice } from '@/core/testing/deviceTestBed'
+import type { ReferenceServer } from '@/core/api/testing/referenceServer'
 import { isOkEntry } from '@/vault/store/views'
 import { parseCsv } from './csvImport'
 import { duplicateKey, planImport } from './importPlan'
 import { IMPORT_BATCH, runImport } from './runImport'
 
 // The import through the real vault store against the real server; a second device sees the result.
-const EMAIL = 'ada@example.org'
-const PASSWORD = 'correct horse battery staple'
 
 let server: ReferenceServer
 let laptop: ServerDevice
 let desktop: ServerDevice
 
 beforeAll(async () => {
-  server = await startReferenceServer({ config: FAST_TEST_CONFIG })
-  laptop = await createServerDevice(server.address)
-  const pending = await laptop.session.prepareSetup({ name: 'Ada', email: EMAIL, password: PASSWORD, deviceName: 'Laptop' })
-  await pending.submit()
-  desktop = await createServerDevice(server.address)
-  await desktop.session.login(EMAIL, PASSWORD, 'Desktop')
-  await Promise.all([laptop.vault.syncNow(), desktop.vault.syncNow()])
+  ;({ server, laptop, desktop } = await startTwoDevices())
 }, 60_000)
 
 afterAll(async () => {

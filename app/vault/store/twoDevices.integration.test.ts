@@ -1,8 +1,8 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 import { ItemConflictError } from '@/vault/errors/appError'
-import { createServerDevice, type ServerDevice } from '@/core/testing/deviceTestBed'
+import { createServerDevice, startTwoDevices, type ServerDevice } from '@/core/testing/deviceTestBed'
 import { useAccountStore } from '@/settings/account/accountStore'
-import { FAST_TEST_CONFIG, startReferenceServer, type ReferenceServer } from '@/core/api/testing/referenceServer'
+import type { ReferenceServer } from '@/core/api/testing/referenceServer'
 
 // One user on two devices, driven through the session and vault stores against the real server.
 const EMAIL = 'ada@example.org'
@@ -15,13 +15,7 @@ let desktop: ServerDevice
 const titleOf = (entry: { state: { kind: string; payload?: { title: string } } } | undefined) => entry?.state.payload?.title
 
 beforeAll(async () => {
-  server = await startReferenceServer({ config: FAST_TEST_CONFIG })
-  laptop = await createServerDevice(server.address)
-  const pending = await laptop.session.prepareSetup({ name: 'Ada', email: EMAIL, password: PASSWORD, deviceName: 'Laptop' })
-  await pending.submit()
-  desktop = await createServerDevice(server.address)
-  await desktop.session.login(EMAIL, PASSWORD, 'Desktop')
-  await Promise.all([laptop.vault.syncNow(), desktop.vault.syncNow()])
+  ;({ server, laptop, desktop } = await startTwoDevices({ name: 'Ada', email: EMAIL, password: PASSWORD }))
 }, 60_000)
 
 afterAll(async () => {
