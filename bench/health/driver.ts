@@ -12,12 +12,13 @@ import { newUuid } from '@/vault/crypto/ids'
 import { buildEntryRecord } from '@/vault/records/buildEntryRecord'
 import { sealEntry } from '@/vault/records/sealEntry'
 import { launchBenchChromium } from '../support/benchChromium'
+import { profileIfAsked } from '../support/cpuProfile'
 import { rekeyCollection } from '../support/rekeyCollection'
 
 const root = process.env.BENCH_ROOT!
 const work = process.env.BENCH_WORK!
 const entries = Number(process.env.HEALTH_BENCH_ENTRIES ?? 10_000)
-const pageDir = join(root, 'dist')
+const pageDir = process.env.HEALTH_BENCH_PAGE ?? join(root, 'dist')
 const serverBinary = process.env.COFFERMASTER_SERVER_BIN ?? join(root, 'build/coffermaster-server')
 const ACCOUNT = { name: 'Bench', email: 'health@example.test', password: 'Tresor Bank Sommer Wiese 42' }
 const TARGET_TASK_MS = 50
@@ -59,8 +60,6 @@ function installHealthProbe(): void {
     const page = document.querySelector('[data-testid=security-health]')
     const state = page?.getAttribute('data-state')
     const progress = document.querySelector('[data-testid=health-progress]')
-    // The run has begun once its progress shows (the vault is open and the estimates are running).
-    if (progress && Number.isNaN(probe.started)) probe.started = performance.now()
     if (state === 'report' && progress && Number.isNaN(probe.first)) probe.first = performance.now()
     if (state === 'report' && !progress && Number.isNaN(probe.done)) {
       if (Number.isNaN(probe.first)) probe.first = performance.now()
@@ -69,6 +68,11 @@ function installHealthProbe(): void {
     requestAnimationFrame(look)
   }
   requestAnimationFrame(look)
+  // The run has begun once its progress shows (the vault is open and the estimates are running).
+  // A mutation observer hears that inside the task that rendered it, so that task counts as the run's.
+  new MutationObserver(() => {
+    if (Number.isNaN(probe.started) && document.querySelector('[data-testid=health-progress]')) probe.started = performance.now()
+  }).observe(document, { childList: true, subtree: true })
 }
 
 interface Run {
@@ -81,7 +85,9 @@ interface Run {
 async function measure(page: import('playwright-core').Page, from: number): Promise<Run> {
   await page.waitForFunction(() => !Number.isNaN((window as unknown as { healthProbe: { done: number } }).healthProbe.done), undefined, { timeout: 900_000, polling: 200 })
   const probe = await page.evaluate(() => (window as unknown as { healthProbe: { tasks: Array<{ start: number; duration: number }>; first: number; done: number; started: number } }).healthProbe)
-  const start = Number.isNaN(probe.started) ? from : Math.max(from, probe.started - 300)
+  // From the task that shows the run's progress on: the vault's own opening before it is not the
+  // report's (the library's benchmark measures unlocking).
+  const start = Number.isNaN(probe.started) ? from : Math.max(from, probe.started)
   const during = probe.tasks.filter((task) => task.start + task.duration >= start && task.start <= probe.done)
   return {
     first: probe.first - start,
@@ -125,9 +131,11 @@ async function main(): Promise<void> {
     probe.first = probe.done = probe.started = NaN
   })
   const unlockedAt = await page.evaluate(() => performance.now())
+  const stopProfile = await profileIfAsked(browser.devtools, 'health-warm')
   await password.press('Enter')
   await page.waitForURL(/\/sicherheit$/)
   const warm = await measure(page, unlockedAt)
+  await stopProfile()
 
   console.log(`health: ${entries} entries, ${cores} cores seen by the page (workers: ${Math.min(4, Math.max(1, cores))})`)
   for (const [name, run] of [['cold', cold], ['warm', warm]] as const) {

@@ -9,11 +9,12 @@ import { startReferenceServer } from '../../app/core/api/testing/referenceServer
 import { createFirstAdministrator } from '../../tests/e2e/support/pageAccounts'
 import { largeCsv } from '../../tests/e2e/support/importFiles'
 import { launchBenchChromium } from '../support/benchChromium'
+import { profileIfAsked } from '../support/cpuProfile'
 
 const root = process.env.BENCH_ROOT!
 const work = process.env.BENCH_WORK!
 const entries = Number(process.env.IMPORT_BENCH_ENTRIES ?? 5_000)
-const pageDir = join(root, 'dist')
+const pageDir = process.env.IMPORT_BENCH_PAGE ?? join(root, 'dist')
 const serverBinary = process.env.COFFERMASTER_SERVER_BIN ?? join(root, 'build/coffermaster-server')
 const ACCOUNT = { name: 'Bench', email: 'bench@example.test', password: 'Tresor Bank Sommer Wiese 42' }
 const LONG_TASK_AIM_MS = 200
@@ -70,6 +71,7 @@ async function main(): Promise<void> {
 
   const takeTasks = () => page.evaluate(() => (window as unknown as { __longTasks: number[] }).__longTasks.splice(0))
   await takeTasks()
+  const stopProfile = await profileIfAsked(browser.devtools, 'import-export')
   const file = Buffer.from(largeCsv(entries), 'utf8')
   let started = Date.now()
   await page.getByTestId('import-file').setInputFiles({ name: 'gross.csv', mimeType: 'text/csv', buffer: file })
@@ -84,6 +86,7 @@ async function main(): Promise<void> {
   const failure = page.getByTestId('import-failure')
   const status = [(await page.getByTestId('import-progress').innerText()).trim(), ...((await failure.count()) ? [(await failure.innerText()).trim()] : [])].join(' ')
   const importTasks = summarize(await takeTasks())
+  await stopProfile()
 
   console.log(`import-export: ${entries} entries, CSV of ${(file.length / 1024).toFixed(0)} KiB; load before ${before}, after ${loadAverage()}`)
   console.log(`import-export: result: ${status}`)

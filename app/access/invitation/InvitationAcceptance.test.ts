@@ -12,7 +12,7 @@ import InvitationView from '../InvitationView.vue'
 const session = vi.hoisted(() => ({ server: 'tresor.example', loadInvitation: vi.fn(), prepareInvitation: vi.fn() }))
 vi.mock('@/core/session/sessionStore', () => ({ useSessionStore: () => session }))
 // The strength estimate has its own tests; here it answers from a gate the tests control.
-vi.mock('@/vault/health/passwordStrength', async () => ({ passwordStrength: (await import('@/access/recover/testing')).strengthGate.passwordStrength }))
+vi.mock('@/vault/health/passwordStrength', async () => ({ passwordStrength: (await import('@/access/recover/testing')).strengthGate.passwordStrength, preloadPasswordStrength: () => undefined }))
 
 const TOKEN = 'Q3xV_9-kLm2pZr8TnYw4bHc6dJf1gKs5aEo7uIq0XyA'
 const PASSWORD = 'Elefant Tresor Sommer Wiese'

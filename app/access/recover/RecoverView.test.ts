@@ -13,7 +13,7 @@ import RecoverView from '../RecoverView.vue'
 const session = vi.hoisted(() => ({ recover: vi.fn() }))
 vi.mock('@/core/session/sessionStore', () => ({ useSessionStore: () => session }))
 // The strength estimate has its own tests; here it answers from a gate the tests control.
-vi.mock('@/vault/health/passwordStrength', async () => ({ passwordStrength: (await import('./testing')).strengthGate.passwordStrength }))
+vi.mock('@/vault/health/passwordStrength', async () => ({ passwordStrength: (await import('./testing')).strengthGate.passwordStrength, preloadPasswordStrength: () => undefined }))
 
 const WORDS = 'legal winner thank year wave sausage worth useful legal winner thank yellow'
 const PASSWORD = 'Elefant Tresor Sommer Wiese'

@@ -1,7 +1,6 @@
 import { ref, watch, type Ref } from 'vue'
 import { checkMasterPassword, type MasterPasswordCheck } from '@/vault/health/masterPasswordPolicy'
-import { passwordStrength } from '@/vault/health/passwordStrength'
-import { loadStrengthEstimator } from '@/vault/health/strengthEstimator'
+import { passwordStrength, preloadPasswordStrength } from '@/vault/health/passwordStrength'
 
 export interface MasterPasswordEvaluation {
   check: MasterPasswordCheck
@@ -26,7 +25,7 @@ export function useMasterPasswordCheck(password: Ref<string>, repeat: Ref<string
   const result = ref<MasterPasswordEvaluation | null>(null)
   let generation = 0
   // The dictionaries take a moment to load: start now, so the first rating is ready when typing starts.
-  void loadStrengthEstimator().catch(() => undefined)
+  preloadPasswordStrength()
 
   async function run(): Promise<MasterPasswordEvaluation> {
     const mine = ++generation

@@ -1,6 +1,7 @@
-import { loadStrengthEstimator } from './strengthEstimator'
+import { pageStrengthWorker, retirePageStrengthWorker } from './pageStrengthWorker'
+import { estimateScore, type StrengthScore } from './strengthScore'
 
-export type StrengthScore = 0 | 1 | 2 | 3 | 4
+export { STRENGTH_INPUT_LIMIT, type StrengthScore } from './strengthScore'
 
 export interface StrengthResult {
   score: StrengthScore
@@ -10,11 +11,25 @@ export interface StrengthResult {
   segments: number
 }
 
-/** Longer passwords add nothing to the estimate but cost time that grows with their length. */
-export const STRENGTH_INPUT_LIMIT = 256
-
 function resultOf(score: StrengthScore): StrengthResult {
   return { score, label: `entry.strength.${score}`, segments: score }
+}
+
+/**
+ * Building the estimator's dictionaries takes the better part of a second, and a long password's
+ * estimate can take tens of milliseconds: in the page both run in a worker, so no badge or meter
+ * ever holds the interface. Should the worker fail, the page estimates on its own thread.
+ */
+async function score(password: string, userInputs: readonly string[]): Promise<StrengthScore> {
+  const worker = pageStrengthWorker()
+  if (worker) {
+    try {
+      return (await worker.estimate(password, userInputs)) as StrengthScore
+    } catch {
+      retirePageStrengthWorker(worker)
+    }
+  }
+  return estimateScore(password, userInputs)
 }
 
 /**
@@ -23,7 +38,10 @@ function resultOf(score: StrengthScore): StrengthResult {
  */
 export async function passwordStrength(password: string, userInputs: readonly string[] = []): Promise<StrengthResult> {
   if (!password) return resultOf(0)
-  const estimate = await loadStrengthEstimator()
-  const { score } = estimate(password.slice(0, STRENGTH_INPUT_LIMIT), [...userInputs])
-  return resultOf(Math.min(4, Math.max(0, Math.trunc(score))) as StrengthScore)
+  return resultOf(await score(password, userInputs))
+}
+
+/** Starts loading the dictionaries, so that the first rating is ready when typing starts. */
+export function preloadPasswordStrength(): void {
+  pageStrengthWorker()?.warm()
 }

@@ -1,10 +1,16 @@
 /// <reference lib="webworker" />
-import { passwordStrength } from './passwordStrength'
+import { loadStrengthEstimator } from './strengthEstimator'
+import { estimateScore } from './strengthScore'
 
-/** A batch of passwords in, their scores out, in the same order; the page's own estimate. */
+/**
+ * A batch of passwords in, their scores out, in the same order; the page's own estimate. The user's
+ * own texts count as known words for every password of the batch. An empty batch only loads the
+ * dictionaries.
+ */
 export interface StrengthRequest {
   id: number
   passwords: string[]
+  userInputs?: string[]
 }
 
 export interface StrengthAnswer {
@@ -17,8 +23,9 @@ const scope = self as unknown as DedicatedWorkerGlobalScope
 
 scope.onmessage = async ({ data }: MessageEvent<StrengthRequest>) => {
   try {
+    await loadStrengthEstimator()
     const scores: number[] = []
-    for (const password of data.passwords) scores.push((await passwordStrength(password)).score)
+    for (const password of data.passwords) scores.push(await estimateScore(password, data.userInputs))
     scope.postMessage({ id: data.id, scores } satisfies StrengthAnswer)
   } catch (error) {
     // Only the error's name: a message could quote the password.

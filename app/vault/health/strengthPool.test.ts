@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import { passwordStrength } from './passwordStrength'
+import { estimateScore } from './strengthScore'
 import type { StrengthAnswer, StrengthRequest } from './strength.worker'
 import { createStrengthPool, poolSize, POOL_BATCH_SIZE, type WorkerFactory } from './strengthPool'
 
@@ -14,7 +15,7 @@ const PINNED: Array<[string, number]> = [
 ]
 
 /** Runs the worker's protocol in this thread: what the module worker does, message for message. */
-function inProcessWorkers(log: { created: number; batches: number[]; terminated: number }, rate: (password: string) => Promise<number> = async (password) => (await passwordStrength(password)).score): WorkerFactory {
+function inProcessWorkers(log: { created: number; batches: number[]; terminated: number }, rate: (password: string, userInputs?: string[]) => Promise<number> = estimateScore): WorkerFactory {
   return () => {
     log.created++
     const listeners: Array<(event: MessageEvent<StrengthAnswer>) => void> = []
@@ -24,7 +25,7 @@ function inProcessWorkers(log: { created: number; batches: number[]; terminated:
         log.batches.push(request.passwords.length)
         void (async () => {
           const scores: number[] = []
-          for (const password of request.passwords) scores.push(await rate(password))
+          for (const password of request.passwords) scores.push(await rate(password, request.userInputs))
           listeners.forEach((listener) => listener({ data: { id: request.id, scores } } as MessageEvent<StrengthAnswer>))
         })()
       },
@@ -58,6 +59,17 @@ describe('the strength pool', () => {
     const second = createStrengthPool(1, inProcessWorkers(again, async () => 1))
     await second.rate(passwords, () => (keep = false), () => keep)
     expect(again.batches).toEqual([20])
+  })
+
+  it('estimates one password with the user\'s own texts as known words, by the first worker', async () => {
+    const log = { created: 0, batches: [] as number[], terminated: 0 }
+    const pool = createStrengthPool(3, inProcessWorkers(log))
+    const password = 'qwilhelmine.kowalczyk@example.org'
+    const known = await pool.estimate(password, ['Wilhelmine Kowalczyk', 'wilhelmine.kowalczyk@example.org'])
+    expect(known).toBe((await passwordStrength(password, ['Wilhelmine Kowalczyk', 'wilhelmine.kowalczyk@example.org'])).score)
+    expect(known).toBeLessThan(await pool.estimate(password))
+    pool.warm()
+    expect([log.created, log.batches]).toEqual([1, [1, 1, 0]])
   })
 
   it.each([

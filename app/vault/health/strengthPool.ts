@@ -4,6 +4,10 @@ import type { StrengthAnswer, StrengthRequest } from './strength.worker'
 export interface StrengthPool {
   /** `keepGoing` is asked before every batch; false hands out no more (a newer run took over). */
   rate(passwords: readonly string[], onBatch: (passwords: string[], scores: number[]) => void, keepGoing?: () => boolean): Promise<void>
+  /** One password's score, the user's own texts counting as known words; by the first worker. */
+  estimate(password: string, userInputs?: readonly string[]): Promise<number>
+  /** Lets the first worker load its dictionaries now, before anything is asked. */
+  warm(): void
   terminate(): void
 }
 
@@ -50,12 +54,12 @@ export function createStrengthPool(size = poolSize(), factory: WorkerFactory = m
     return existing
   }
 
-  function send(index: number, passwords: string[]): Promise<number[]> {
+  function send(index: number, passwords: string[], userInputs: readonly string[] = []): Promise<number[]> {
     if (ended) return Promise.reject(new Error('Strength pool ended'))
     const id = ++nextId
     return new Promise((resolve, reject) => {
       waiting.set(id, { resolve, reject })
-      worker(index).postMessage({ id, passwords } satisfies StrengthRequest)
+      worker(index).postMessage({ id, passwords, userInputs: [...userInputs] } satisfies StrengthRequest)
     })
   }
 
@@ -76,6 +80,16 @@ export function createStrengthPool(size = poolSize(), factory: WorkerFactory = m
     await Promise.all(Array.from({ length: lanes }, (_, index) => lane(index)))
   }
 
+  async function estimate(password: string, userInputs: readonly string[] = []): Promise<number> {
+    const [score] = await send(0, [password], userInputs)
+    if (score === undefined) throw new Error('Strength worker gave no score')
+    return score
+  }
+
+  function warm(): void {
+    send(0, []).catch(() => undefined)
+  }
+
   function terminate(): void {
     ended = true
     for (const each of workers) each?.terminate()
@@ -84,5 +98,5 @@ export function createStrengthPool(size = poolSize(), factory: WorkerFactory = m
     waiting.clear()
   }
 
-  return { rate, terminate }
+  return { rate, estimate, warm, terminate }
 }

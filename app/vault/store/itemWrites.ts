@@ -12,6 +12,27 @@ import type { VaultMemory } from './vaultMemory'
 import { okEntryView, type EntryView, type OkEntryView } from './views'
 
 const ENTRY_GONE = 'Dieser Eintrag existiert nicht mehr.'
+/** Entries `createRecords` has on their way to the server at once. */
+export const CREATE_LANES = 4
+
+/**
+ * For sends that run side by side: when the collection's key changed under several of them, they
+ * wait for one sync together instead of each starting its own, then send once more.
+ */
+function withSharedKeyRetry(context: WriteContext): WriteContext {
+  let resync: Promise<unknown> | null = null
+  async function withKeyRetry<T>(call: () => Promise<T>): Promise<T> {
+    try {
+      return await call()
+    } catch (error) {
+      if (!isApiError(error) || error.code !== 'key_version_mismatch') throw error
+      resync ??= context.sync().finally(() => (resync = null))
+      await resync
+      return call()
+    }
+  }
+  return { ...context, withKeyRetry }
+}
 
 export interface ItemWriteDeps {
   services: StoreServices
@@ -59,29 +80,40 @@ export function createItemWrites(deps: ItemWriteDeps) {
   }
 
   /**
-   * Creates records that already passed the record rules, as one write: one after the other,
-   * stored and shown together, so the lists are rebuilt once per call and not once per entry.
-   * `stopped` is asked before each entry; what was sent before it stays.
+   * Creates records that already passed the record rules, as one write: up to `CREATE_LANES` sent at
+   * a time (each waits mostly for the server), stored and shown together, so the lists are rebuilt
+   * once per call and not once per entry. `stopped` is asked before each entry is sent; after a
+   * failure nothing more is sent. What the server took stays, also when another entry failed.
    */
   function createRecords(collectionId: string, records: readonly EntryRecord[], stopped: () => boolean = () => false): Promise<OkEntryView[]> {
     return runWrite(async (context) => {
       requireWritable(collectionId)
-      const sent: { created: Item; view: OkEntryView }[] = []
-      try {
-        for (const record of records) {
-          if (stopped() || !context.current()) break
-          sent.push(await sendNewRecord(context, collectionId, record))
-        }
-      } finally {
-        // What the server took is kept even when a later entry failed.
-        if (sent.length > 0) {
-          await database.storeItems(...sent.map((one) => one.created))
-          if (context.current()) {
-            for (const one of sent) memory.putEntry(one.view)
-            finish()
+      const lanesContext = withSharedKeyRetry(context)
+      const results: Array<{ created: Item; view: OkEntryView } | undefined> = []
+      let next = 0
+      let failed = false
+      let failure: unknown
+      const lane = async () => {
+        while (!failed && next < records.length && !stopped() && context.current()) {
+          const index = next++
+          try {
+            results[index] = await sendNewRecord(lanesContext, collectionId, records[index]!)
+          } catch (error) {
+            if (!failed) failure = error
+            failed = true
           }
         }
       }
+      await Promise.all(Array.from({ length: Math.min(CREATE_LANES, records.length) }, lane))
+      const sent = results.filter((one) => one !== undefined)
+      if (sent.length > 0) {
+        await database.storeItems(...sent.map((one) => one.created))
+        if (context.current()) {
+          for (const one of sent) memory.putEntry(one.view)
+          finish()
+        }
+      }
+      if (failed) throw failure
       return sent.map((one) => one.view)
     })
   }

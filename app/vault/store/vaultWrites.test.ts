@@ -5,6 +5,7 @@ import type { Favorites, Item } from '@/core/api/endpoints/wireTypes'
 import { isAppError, ItemConflictError } from '@/vault/errors/appError'
 import { openFavorites, sealFavorites } from '@/vault/favorites/favoritesRecord'
 import { createDevice } from '@/core/testing/deviceTestBed'
+import { CREATE_LANES } from './itemWrites'
 import { collectionFor, openRing, syncAnswer, userId } from './testing/vaultFixtures'
 import { errorAnswer, routedFetch, type RouteAnswer, type RoutedRequest } from './testing/routedFetch'
 
@@ -97,25 +98,56 @@ describe('writing entries', () => {
   })
 
   it.each([
-    ['asked to stop after the second entry', 'stop'],
+    ['asked to stop after the fifth answer', 'stop'],
     ['answered with an error on the third entry', 'fail'],
-  ])('creates records as one write; %s, it keeps what the server took and rebuilds the lists once', async (_, how) => {
+  ])('creates records as one write, several at a time; %s, it sends no more, keeps what the server took and rebuilds the lists once', async (_, how) => {
     let posts = 0
+    let answered = 0
+    let inFlight = 0
+    let mostInFlight = 0
     const device = await unlockedDevice({
-      'POST /collections/:id/items': (r) => (++posts === 3 && how === 'fail' ? errorAnswer(500, 'internal') : { status: 201, body: echoItem(r, device.own.id, posts) }),
+      'POST /collections/:id/items': async (r) => {
+        const mine = ++posts
+        mostInFlight = Math.max(mostInFlight, ++inFlight)
+        await new Promise((resolve) => setTimeout(resolve, 5))
+        inFlight--
+        answered++
+        return mine === 3 && how === 'fail' ? errorAnswer(500, 'internal') : { status: 201, body: echoItem(r, device.own.id, mine) }
+      },
     })
-    const records = ['a', 'b', 'c', 'd'].map((title) => buildEntryRecord(draft(title)))
+    const records = Array.from({ length: 12 }, (_, index) => buildEntryRecord(draft(`e${index}`)))
     let rebuilt = 0
     const stopWatching = watch(() => device.vault.entries, () => rebuilt++, { flush: 'sync' })
-    const outcome = await device.vault.createRecords(device.own.id, records, () => how === 'stop' && posts >= 2).catch((e: unknown) => e)
+    const outcome = await device.vault.createRecords(device.own.id, records, () => how === 'stop' && answered >= 5).catch((e: unknown) => e)
     stopWatching()
-    if (how === 'stop') expect((outcome as unknown[]).length).toBe(2)
+    const taken = how === 'fail' ? posts - 1 : posts
+    if (how === 'stop') expect((outcome as unknown[]).length).toBe(taken)
     else expect(outcome).toMatchObject({ status: 500 })
-    expect(posts).toBe(how === 'stop' ? 2 : 3)
-    expect(device.vault.entries.map((entry) => entry.state.kind === 'ok' && entry.state.payload.title).sort()).toEqual(['a', 'b'])
-    expect((await device.services.database.readVault()).items).toHaveLength(2)
+    expect(mostInFlight).toBe(CREATE_LANES)
+    expect(posts).toBeLessThan(records.length)
+    expect(device.vault.entries).toHaveLength(taken)
+    expect((await device.services.database.readVault()).items).toHaveLength(taken)
     expect(rebuilt).toBe(1)
     await expect(device.vault.createRecords(device.readOnly.id, records)).rejects.toMatchObject({ code: 'not_allowed' })
+  })
+
+  it('sends again what several sends had refused for a changed key, each entry once', async () => {
+    const refused = new Set<string>()
+    const device = await unlockedDevice({
+      'POST /collections/:id/items': async (r) => {
+        await new Promise((resolve) => setTimeout(resolve, 5))
+        const id = r.body.id as string
+        if (refused.size < CREATE_LANES && !refused.has(id)) {
+          refused.add(id)
+          return errorAnswer(409, 'key_version_mismatch')
+        }
+        return { status: 201, body: echoItem(r, device.own.id, 1) }
+      },
+    })
+    const created = await device.vault.createRecords(device.own.id, Array.from({ length: 8 }, (_, index) => buildEntryRecord(draft(`e${index}`))))
+    expect(refused.size).toBe(CREATE_LANES)
+    expect(created.map((view) => view.state.payload.title)).toEqual(Array.from({ length: 8 }, (_, index) => `e${index}`))
+    expect(new Set(device.vault.entries.map((entry) => entry.id)).size).toBe(8)
   })
 
   it('copies with the trimmed title and " (Kopie)"', async () => {
