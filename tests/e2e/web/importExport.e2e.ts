@@ -4,7 +4,7 @@ import { join } from 'node:path'
 import { expect as baseExpect, test, type Browser, type Page } from '@playwright/test'
 import Papa from 'papaparse'
 import { keepassSample } from '../../../app/settings/importExport/testing/keepassSample'
-import { mixedCsvRows, semicolonCsv } from '../support/importFiles'
+import { largeCsv, mixedCsvRows, semicolonCsv } from '../support/importFiles'
 import { createFirstAdministrator } from '../support/pageAccounts'
 import { startFastServer, type RunningServer } from '../support/serverProcess'
 
@@ -193,4 +193,32 @@ test('the encrypted export imported into a second account gives the same entries
   const beaCsv = await download(page, 'bea.csv')
   expect(csvRows(beaCsv)).toEqual(csvRows(exported.csv!))
   await close()
+})
+
+test('leaving the tab stops a running import between entries, and what was imported stays', async ({ browser }) => {
+  const CARL = { name: 'Carl', email: 'carl@example.org', password: 'Carls langes Masterpasswort' }
+  const server = await startFastServer()
+  try {
+    const { api } = await createFirstAdministrator(server.baseUrl, CARL)
+    const { page, close } = await signedInPage(browser)
+    await openImportExport(page, server.baseUrl, CARL)
+    await choose(page, 'gross.csv', largeCsv(1_000))
+    await expect(page.getByTestId('import-summary')).toHaveText('1000 werden angelegt · 0 übersprungen · 0 Duplikate')
+    await page.getByTestId('import-start').click()
+    await expect(page.getByTestId('import-progress')).toContainText(/[1-9]\d* von 1000 importiert/)
+    await page.getByRole('tab', { name: 'Konto', exact: true }).click()
+
+    // Settled once the count stays the same for a second; an import that went on would reach 1.000.
+    const allCount = page.getByRole('link', { name: /^Alle Einträge/ }).locator('.sidebar-nav__count')
+    let last = ''
+    await expect.poll(async () => [last, (last = await allCount.innerText())][0] === last, { intervals: [1_000], timeout: 120_000 }).toBe(true)
+    const shown = Number(last.replace('.', ''))
+    expect(shown).toBeGreaterThan(0)
+    expect(shown).toBeLessThan(1_000)
+    const stored = (await api.sync(0)).items.filter((item) => !item.deleted)
+    expect(stored).toHaveLength(shown)
+    await close()
+  } finally {
+    await server.stop()
+  }
 })
