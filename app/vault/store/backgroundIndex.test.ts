@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest'
+import { describe, expect, it, vi } from 'vitest'
 import { KeyRing } from '@/vault/keys/keyRing'
 import { indexedEntry } from '@/vault/search/testing/indexedEntry'
 import { IDLE_BUDGET_MS, indexWhenIdle, type IdleScheduler } from './backgroundIndex'
@@ -36,8 +36,12 @@ describe('indexing after a hydrate', () => {
     // A long idle period is not used up: the turn ends after its budget, with entries still waiting.
     expect([memory.fullyIndexed, memory.index.size <= IDLE_BUDGET_MS * 50, idle.waiting]).toEqual([false, true, 1])
     idle.runNext(0)
-    while (idle.waiting > 0) idle.runNext(49)
-    expect([memory.fullyIndexed, memory.index.size]).toEqual([true, 2000])
+    while (!memory.fullyIndexed) idle.runNext(49)
+    expect(memory.index.size).toBe(2000)
+    // The search corpus is built in one more idle turn of its own.
+    const prepare = vi.spyOn(memory.index, 'prepare')
+    idle.runNext(49)
+    expect([prepare.mock.calls.length, idle.waiting]).toEqual([1, 0])
   })
 
   it('does one slice when the browser had no idle time, and stops for good once the vault is closed', () => {

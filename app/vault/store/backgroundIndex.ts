@@ -28,7 +28,8 @@ const browserScheduler: IdleScheduler = {
 /**
  * Makes the search texts of the entries a hydrate left unindexed while the page has nothing else
  * to do, so that opening the vault paints the list first. Each idle callback works at most
- * `IDLE_BUDGET_MS` (one slice when the browser had no idle time and the timeout ran it). Stops
+ * `IDLE_BUDGET_MS` (one slice when the browser had no idle time and the timeout ran it); a last
+ * one builds the search corpus. Stops
  * when `current()` turns false; a search before the end indexes the rest itself
  * (`VaultMemory.indexAll`).
  */
@@ -38,7 +39,12 @@ export function indexWhenIdle(memory: VaultMemory, current: () => boolean, sched
     const until = scheduler.now() + IDLE_BUDGET_MS
     let done = memory.indexSome(SLICE)
     while (!done && deadline.timeRemaining() > 1 && scheduler.now() < until) done = memory.indexSome(SLICE)
-    if (!done) scheduler.whenIdle(step)
+    scheduler.whenIdle(done ? prepare : step)
+  }
+  // The search corpus in a turn of its own (about 10 ms for 10,000 entries), so the first key
+  // typed does not wait for it.
+  const prepare = () => {
+    if (current()) memory.index.prepare()
   }
   if (!memory.fullyIndexed) scheduler.whenIdle(step)
 }
