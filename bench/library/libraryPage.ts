@@ -58,6 +58,7 @@ export class LibraryPage {
   async profiled<T>(name: string, step: () => Promise<T>): Promise<T> {
     const folder = process.env.LIBRARY_BENCH_PROFILE_DIR
     if (!folder) return step()
+    if (process.env.LIBRARY_BENCH_TRACE === '1') return this.traced(join(folder, `${name}.trace.json`), step)
     const { devtools } = this.browser
     await devtools.send('Profiler.enable')
     await devtools.send('Profiler.setSamplingInterval', { interval: 200 })
@@ -67,6 +68,31 @@ export class LibraryPage {
     } finally {
       const { profile } = await devtools.send('Profiler.stop')
       writeFileSync(join(folder, `${name}.cpuprofile`), JSON.stringify(profile))
+    }
+  }
+
+  /**
+   * The same with a performance trace (`LIBRARY_BENCH_TRACE=1`) instead of a CPU profile: it shows
+   * the browser's own work (style, layout, paint) that a CPU profile only counts as "(program)".
+   * Open the file in the browser's performance panel.
+   */
+  private async traced<T>(file: string, step: () => Promise<T>): Promise<T> {
+    const { devtools } = this.browser
+    const events: unknown[] = []
+    const collect = ({ value }: { value: unknown[] }) => void events.push(...value)
+    devtools.on('Tracing.dataCollected', collect)
+    await devtools.send('Tracing.start', {
+      transferMode: 'ReportEvents',
+      traceConfig: { includedCategories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8.execute', 'blink', 'loading'] },
+    })
+    try {
+      return await step()
+    } finally {
+      const complete = new Promise((resolve) => devtools.once('Tracing.tracingComplete', resolve))
+      await devtools.send('Tracing.end')
+      await complete
+      devtools.off('Tracing.dataCollected', collect)
+      writeFileSync(file, JSON.stringify({ traceEvents: events }))
     }
   }
 

@@ -1,7 +1,7 @@
-import { describe, expect, it } from 'vitest'
+import { afterEach, describe, expect, it, vi } from 'vitest'
 import { effectScope, nextTick, ref } from 'vue'
 import type { StrengthResult, StrengthScore } from '@/vault/health'
-import { usePasswordStrength } from './usePasswordStrength'
+import { strengthAfterPaint, usePasswordStrength } from './usePasswordStrength'
 
 /** A rater whose answers the test releases by hand, in any order. */
 function manualRater() {
@@ -15,6 +15,8 @@ function manualRater() {
 }
 
 describe('password strength of the shown entry', () => {
+  afterEach(() => vi.unstubAllGlobals())
+
   it('drops a rating that arrives after the password changed again', async () => {
     const rater = manualRater()
     const password = ref('sommer')
@@ -41,5 +43,18 @@ describe('password strength of the shown entry', () => {
     await nextTick()
     await rater.answer('anders', 3)
     expect([result.value, rater.asked()]).toEqual([null, ['sommer', 'anders']])
+  })
+
+  it('rates with the real estimator only once the frame showing the entry is drawn', async () => {
+    const frames: (() => void)[] = []
+    vi.stubGlobal('requestAnimationFrame', (callback: () => void) => frames.push(callback))
+    vi.stubGlobal('document', { visibilityState: 'visible' })
+    let rated: StrengthResult | null = null
+    const rating = strengthAfterPaint('k7#Lq!vR2$xw9Zp').then((result) => (rated = result))
+    await new Promise((resolve) => setTimeout(resolve, 20))
+    expect([rated, frames.length]).toEqual([null, 1])
+    frames.shift()!()
+    await rating
+    expect(rated!.score).toBe(4)
   })
 })

@@ -90,6 +90,15 @@ describe('tile rule', () => {
     const colours = spellings.map((title) => describeTile(entry({ title }), loaded, 'de').background)
     expect(new Set(colours)).toEqual(new Set([colorByHash('café konto')]))
   })
+
+  it('reads a list of websites again when it was changed in place (an editor typing into it)', () => {
+    const urls = ['github.com']
+    expect(describeTile(entry({ urls }), loaded, 'de')).toMatchObject({ kind: 'brand', slug: 'github' })
+    urls[0] = 'mail.google.com'
+    expect(describeTile(entry({ urls }), loaded, 'de')).toMatchObject({ kind: 'brand', slug: 'gmail' })
+    urls.splice(0, 1, 'example.co.uk')
+    expect(describeTile(entry({ urls }), loaded, 'de')).toMatchObject({ kind: 'letter', background: colorByHash('example.co.uk') })
+  })
 })
 
 describe('title helpers', () => {

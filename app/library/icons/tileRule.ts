@@ -49,19 +49,41 @@ export function describeTile(entry: TileInput, lookupBrand: (key: string) => Bra
     return { background, foreground: foregroundOn(background), border: borderOn(background), ...content() }
   }
 
-  const brandKey = brandKeyToShow(entry)
+  const websites = websiteFacts(entry.urls)
+  const brandKey = isTileSymbol(entry.icon) ? null : websites.brandKey
   const brand = brandKey === null ? null : lookupBrand(brandKey)
   if (brandKey !== null && brand !== null) {
     const background = `#${brand.hex.toUpperCase()}`
     return { background, foreground: foregroundOn(background), border: borderOn(background), kind: 'brand', slug: brandKey, title: brand.title, path: brand.path }
   }
 
-  const hashed = colorByHash(firstRegistrableDomain(entry.urls) ?? normalizeTitleForHash(entry.title))
+  const hashed = colorByHash(websites.domain ?? normalizeTitleForHash(entry.title))
   return { background: hashed, foreground: LIGHT_FOREGROUND, border: null, ...content() }
 }
 
 /** The brand a tile would show once the table is there: none with a chosen colour or symbol. */
 export function brandKeyToShow(entry: TileInput): string | null {
   if (isSixDigitColor(entry.color) || isTileSymbol(entry.icon)) return null
-  return brandKeyOfWebsites(entry.urls)
+  return websiteFacts(entry.urls).brandKey
+}
+
+interface WebsiteFacts {
+  /** The websites as they were when the facts were found, to notice a list changed in place. */
+  text: string
+  brandKey: string | null
+  domain: string | null
+}
+
+// Parsing the websites is the dearest part of drawing a tile, and a fast scroll draws a score of
+// tiles per frame. The facts are kept per list of websites (an entry's list lives as long as the
+// entry, so nothing outlives a lock) and found again only when the list's text changed.
+const factsByWebsites = new WeakMap<readonly string[], WebsiteFacts>()
+
+function websiteFacts(urls: readonly string[]): WebsiteFacts {
+  const text = urls.join('\n')
+  const kept = factsByWebsites.get(urls)
+  if (kept && kept.text === text) return kept
+  const facts = { text, brandKey: brandKeyOfWebsites(urls), domain: firstRegistrableDomain(urls) }
+  factsByWebsites.set(urls, facts)
+  return facts
 }

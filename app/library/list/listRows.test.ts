@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import { indexedEntry } from '@/vault/search/testing/indexedEntry'
 import type { EntryView } from '@/vault/store/views'
-import { buildRow, displayHost, rowMarker, rowSubline, rowTitle, type ListRow, type RowFlags } from './listRows'
+import { buildRow, buildRows, displayHost, rowMarker, rowSubline, rowTitle, type ListRow, type RowFlags } from './listRows'
 
 const noFlags: RowFlags = { favorites: new Set(), reusedIds: new Set(), weakIds: new Set() }
 const texts = { damaged: 'Beschädigt', unsupported: 'Nicht unterstützt', note: 'Notiz' }
@@ -36,6 +36,24 @@ describe('list rows', () => {
     [{ favorite: false, warning: false, hasTotp: false }, null],
   ])('one marker: %j → %s', (flags, marker) => {
     expect(rowMarker({ ...row({ title: 't' }), ...flags })).toBe(marker)
+  })
+})
+
+describe('rows of the vault', () => {
+  const bank = indexedEntry('a', { title: 'Bank', password: 'lang genug 123' }, '2026-01-01T00:00:00Z')
+  const mail = indexedEntry('b', { title: 'Mail', password: 'lang genug 456' }, '2026-01-01T00:00:00Z')
+
+  it.each<[string, EntryView[], Partial<RowFlags>, boolean[]]>([
+    ['nothing changed', [bank, mail], {}, [true, true]],
+    ['one entry became a favorite', [bank, mail], { favorites: new Set(['b']) }, [true, false]],
+    ['one entry got a warning', [bank, mail], { weakIds: new Set(['a']) }, [false, true]],
+    ['one entry was replaced by a newer version', [{ ...bank }, mail], {}, [false, true]],
+  ])('keep the row objects of entries whose row is the same: %s', (_label, entries, flags, kept) => {
+    const built = new WeakMap<EntryView, ListRow>()
+    const before = buildRows([bank, mail], noFlags, built)
+    const after = buildRows(entries, { ...noFlags, ...flags }, built)
+    expect(after.map((listRow, i) => listRow === before[i])).toEqual(kept)
+    expect(after).toEqual(entries.map((entry) => buildRow(entry, { ...noFlags, ...flags })))
   })
 })
 

@@ -23,6 +23,9 @@ export interface ListRow {
 
 export type RowMarker = 'favorite' | 'warning' | 'totp' | null
 
+/** The marks' names in the interface language, looked up once per list rather than per row. */
+export type MarkerLabels = Record<Exclude<RowMarker, null>, string>
+
 export interface RowFlags {
   favorites: ReadonlySet<string>
   reusedIds: ReadonlySet<string>
@@ -30,7 +33,15 @@ export interface RowFlags {
 }
 
 export function buildRow(entry: EntryView, flags: RowFlags): ListRow {
-  const favorite = flags.favorites.has(entry.id)
+  return rowWith(entry, flags.favorites.has(entry.id), warns(entry, flags))
+}
+
+function warns(entry: EntryView, flags: RowFlags): boolean {
+  if (!isOkEntry(entry)) return false
+  return needsPasswordWarning({ id: entry.id, collectionId: entry.collectionId, payload: entry.state.payload }, flags.reusedIds, flags.weakIds)
+}
+
+function rowWith(entry: EntryView, favorite: boolean, warning: boolean): ListRow {
   if (!isOkEntry(entry)) {
     const none = { username: null, urls: [], color: null, icon: null, tags: [] }
     return { id: entry.id, collectionId: entry.collectionId, state: 'damaged', type: 'damaged', title: '', ...none, favorite, hasTotp: false, warning: false, supported: false }
@@ -49,9 +60,26 @@ export function buildRow(entry: EntryView, flags: RowFlags): ListRow {
     tags: payload.tags,
     favorite,
     hasTotp: payload.totp !== null,
-    warning: needsPasswordWarning({ id: entry.id, collectionId: entry.collectionId, payload }, flags.reusedIds, flags.weakIds),
+    warning,
     supported: isEditableType(payload.type),
   }
+}
+
+/**
+ * The rows of `entries`, each the same object as last time (`previous`, by entry) unless the
+ * entry or one of its flags changed. A list draws a row again only when its object changes, so
+ * a new security report or one more favorite redraws the rows it touches and no others.
+ */
+export function buildRows(entries: readonly EntryView[], flags: RowFlags, previous: WeakMap<EntryView, ListRow>): ListRow[] {
+  return entries.map((entry) => {
+    const favorite = flags.favorites.has(entry.id)
+    const warning = warns(entry, flags)
+    const kept = previous.get(entry)
+    if (kept && kept.favorite === favorite && kept.warning === warning) return kept
+    const row = rowWith(entry, favorite, warning)
+    previous.set(entry, row)
+    return row
+  })
 }
 
 /** A row shows one marker: the star before the warning before the one-time code. */

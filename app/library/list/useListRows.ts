@@ -2,12 +2,13 @@ import { computed } from 'vue'
 import { reusedPasswordIds, type HealthEntry } from '@/vault/health'
 import { useHealthStore } from '@/vault/health/healthStore'
 import { useVaultStore } from '@/vault/store/vaultStore'
-import { isOkEntry } from '@/vault/store/views'
-import { buildRow, type ListRow } from './listRows'
+import { isOkEntry, type EntryView } from '@/vault/store/views'
+import { buildRows, type ListRow } from './listRows'
 
 /**
  * One row per entry of the vault, in the store's order, built once per change of the vault, the
- * favorites or the security report; every list and every search picks its rows from these.
+ * favorites or the security report (keeping the row objects that did not change); every list and
+ * every search picks its rows from these.
  */
 export function useListRows() {
   const vault = useVaultStore()
@@ -18,9 +19,10 @@ export function useListRows() {
   )
   const reusedIds = computed(() => reusedPasswordIds(readable.value))
 
+  const built = new WeakMap<EntryView, ListRow>()
   const rows = computed<ListRow[]>(() => {
     const flags = { favorites: new Set(vault.favoriteIds), reusedIds: reusedIds.value, weakIds: health.weakIds }
-    return vault.entries.map((entry) => buildRow(entry, flags))
+    return buildRows(vault.entries, flags, built)
   })
   const rowsById = computed(() => new Map(rows.value.map((row) => [row.id, row])))
 

@@ -106,13 +106,21 @@ export class SearchIndex {
     this.corpus = null
   }
 
+  /**
+   * Builds the corpus ahead of the first search (the store does it while the page is idle), so
+   * the first key typed after opening the vault does not pay for it.
+   */
+  prepare(): SearchCorpus<IndexRecord> {
+    return (this.corpus ??= new SearchCorpus([...this.records.values()].sort(byUpdatedAtDescending)))
+  }
+
   search(text: string, typeFilter: TypeFilter = 'all'): SearchResult {
     const query = parseQuery(text)
     const counts = { all: 0, password: 0, note: 0, totp: 0 }
     if (isEmptyQuery(query)) return { query, hits: [], counts }
-    this.corpus ??= new SearchCorpus([...this.records.values()].sort(byUpdatedAtDescending))
-    const { entries } = this.corpus
-    const ranks = ranksOf(this.corpus, query)
+    const corpus = this.prepare()
+    const { entries } = corpus
+    const ranks = ranksOf(corpus, query)
     const byRank = new Map<number, IndexRecord[]>(RANKS.map((rank) => [rank, []]))
     for (let i = 0; i < entries.length; i++) {
       const record = entries[i]!

@@ -32,12 +32,19 @@ export class VaultMemory {
   readonly entries = shallowRef<EntryView[]>([])
   readonly favoriteIds = shallowRef<readonly string[]>([])
   readonly grants = shallowRef<PendingGrant[]>([])
+  /**
+   * Whether entries or their search texts changed since the last publish. A sync every 30 s
+   * mostly brings nothing; a new list would make every screen redo its work over all entries
+   * (the list's rows, the security report, the search corpus) for nothing.
+   */
+  private entriesChanged = true
 
   constructor(private readonly ring: KeyRing) {}
 
   clear(): void {
     this.collectionsById.clear()
     this.entriesById.clear()
+    this.entriesChanged = true
     this.index.clear()
     this.unindexed.clear()
     this.favorites = emptyFavorites
@@ -49,10 +56,13 @@ export class VaultMemory {
     this.collections.value = [...this.collectionsById.values()].sort(
       (a, b) => Number(b.isPersonal) - Number(a.isPersonal) || collator.compare(a.state.name, b.state.name),
     )
-    this.entries.value = [...this.entriesById.values()].sort((a, b) => {
-      const byTime = entryTime(b).localeCompare(entryTime(a))
-      return byTime !== 0 ? byTime : a.id < b.id ? -1 : a.id > b.id ? 1 : 0
-    })
+    if (this.entriesChanged) {
+      this.entriesChanged = false
+      this.entries.value = [...this.entriesById.values()].sort((a, b) => {
+        const byTime = entryTime(b).localeCompare(entryTime(a))
+        return byTime !== 0 ? byTime : a.id < b.id ? -1 : a.id > b.id ? 1 : 0
+      })
+    }
     this.favoriteIds.value = this.favorites.ids
     this.grants.value = this.pendingGrants
   }
@@ -73,12 +83,17 @@ export class VaultMemory {
     const view = decryptCollection(resource, this.ring)
     this.collectionsById.set(view.id, view)
     if (view.state.kind !== 'ok') this.dropEntriesOf(view.id)
-    else if (previous && previous.state.name !== view.state.name) this.index.renameCollection(view.id, view.state.name)
+    else if (previous && previous.state.name !== view.state.name) {
+      this.index.renameCollection(view.id, view.state.name)
+      // Searches follow the published entries; a renamed collection changes what they find.
+      this.entriesChanged = true
+    }
     return view
   }
 
   putEntry(entry: EntryView): void {
     this.entriesById.set(entry.id, entry)
+    this.entriesChanged = true
     this.unindexed.delete(entry.id)
     this.indexEntry(entry)
   }
@@ -89,11 +104,12 @@ export class VaultMemory {
    */
   putEntryUnindexed(entry: EntryView): void {
     this.entriesById.set(entry.id, entry)
+    this.entriesChanged = true
     this.unindexed.add(entry.id)
   }
 
   removeEntry(id: string): void {
-    this.entriesById.delete(id)
+    if (this.entriesById.delete(id)) this.entriesChanged = true
     this.unindexed.delete(id)
     this.index.remove(id)
   }

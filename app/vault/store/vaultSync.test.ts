@@ -68,6 +68,29 @@ describe('synchronising the vault', () => {
     expect((await device.services.database.readVault()).items.map((i) => i.revision)).toEqual([5])
   })
 
+  it('publishes a new entry list only when a sync changed entries or what a search finds in them', async () => {
+    let answer: SyncAnswer = syncAnswer()
+    const device = await deviceWithSyncs(() => ({ body: answer }))
+    const c = collectionFor(device.publicKey, 'Privat')
+    answer = syncAnswer({ revision: 2, collections: [c.resource()], items: [c.item('Bank')] })
+    await device.vault.syncNow()
+    const published = device.vault.entries
+    // Nothing new, an older record of nothing known, a tombstone of nothing known.
+    answer = syncAnswer({ revision: 3, collections: [c.resource()], items: [c.item('alt', { revision: 0, deleted: true, encrypted_payload: null })] })
+    await device.vault.syncNow()
+    expect(device.vault.entries).toBe(published)
+
+    const renamed = collectionFor(device.publicKey, 'Umbenannt', { id: c.id })
+    answer = syncAnswer({ revision: 4, collections: [renamed.resource()] })
+    await device.vault.syncNow()
+    expect(device.vault.entries).not.toBe(published)
+    expect(device.vault.search('umbenannt', 'all').hits).toHaveLength(1)
+
+    answer = syncAnswer({ revision: 5, items: [renamed.item('Mail')] })
+    await device.vault.syncNow()
+    expect(titles(device.vault)).toEqual(['Bank', 'Mail'])
+  })
+
   it.each<[string, { title: string; revision: number; deleted?: boolean }[], string[], number[]]>([
     ['a newer and then an older record', [{ title: 'neu', revision: 5 }, { title: 'alt', revision: 4 }], ['neu'], [5]],
     ['an older and then a newer record', [{ title: 'alt', revision: 4 }, { title: 'neu', revision: 5 }], ['neu'], [5]],
