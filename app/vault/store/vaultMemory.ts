@@ -14,6 +14,17 @@ function entryTime(entry: EntryView): string {
 }
 
 /**
+ * Newest change first, then by id. The times are ISO 8601 texts in UTC, which sort as plain
+ * strings; each is read once, since a sort of 10,000 entries compares about 140,000 times (with
+ * `localeCompare` that alone held the page for 40 ms and more after every write).
+ */
+function newestFirst(entries: Iterable<EntryView>): EntryView[] {
+  const timed = Array.from(entries, (entry) => ({ entry, time: entryTime(entry) }))
+  timed.sort((a, b) => (a.time > b.time ? -1 : a.time < b.time ? 1 : a.entry.id < b.entry.id ? -1 : a.entry.id > b.entry.id ? 1 : 0))
+  return timed.map(({ entry }) => entry)
+}
+
+/**
  * The decrypted vault: maps by id, the search index, favorites and grants. Changes go to the maps;
  * `publish` builds the sorted lists once per change.
  */
@@ -58,10 +69,7 @@ export class VaultMemory {
     )
     if (this.entriesChanged) {
       this.entriesChanged = false
-      this.entries.value = [...this.entriesById.values()].sort((a, b) => {
-        const byTime = entryTime(b).localeCompare(entryTime(a))
-        return byTime !== 0 ? byTime : a.id < b.id ? -1 : a.id > b.id ? 1 : 0
-      })
+      this.entries.value = newestFirst(this.entriesById.values())
     }
     this.favoriteIds.value = this.favorites.ids
     this.grants.value = this.pendingGrants
