@@ -1,4 +1,4 @@
-import { Editor, getSchema } from '@tiptap/core'
+import { Editor, type Content } from '@tiptap/core'
 import { shallowRef, type Ref } from 'vue'
 import { createNoteMarkdown, type NoteMarkdown } from './markdown/noteMarkdown'
 import { noteExtensions, type NoteExtensionOptions } from './noteExtensions'
@@ -8,10 +8,12 @@ export interface NoteDocumentOptions extends NoteExtensionOptions {
   markdown: string
   editable: boolean
   label: string
-  /** Called for every change the user makes, with the document's normalised Markdown. */
-  onEdit: (markdown: string) => void
+  /** Called for every change the user makes. Writing the Markdown of a long note takes longer than
+   * a keystroke may, so it is not written here: `write()` does it when someone needs the text. */
+  onEdit: () => void
   /** Called after every transaction (selection moves too), for the toolbar and menus. */
   onTransaction: () => void
+  onBlur: () => void
   handleKeyDown?: (event: KeyboardEvent) => boolean
 }
 
@@ -30,13 +32,16 @@ export function useNoteDocument(): {
   let markdown: NoteMarkdown | null = null
 
   function create(options: NoteDocumentOptions): void {
-    const extensions = noteExtensions(options)
-    markdown = createNoteMarkdown(getSchema(extensions))
     const instance = new Editor({
       element: options.element,
-      extensions,
-      // Given at creation, the loaded note is no step of the undo history and no edit.
-      content: markdown.parse(options.markdown).toJSON(),
+      extensions: noteExtensions(options),
+      // Given at creation, the loaded note is no step of the undo history and no edit. It is
+      // parsed once, into the editor's own schema, which exists from here on.
+      onBeforeCreate: ({ editor: created }) => {
+        markdown = createNoteMarkdown(created.schema)
+        // Tiptap takes a document node as it is, though its type for content names only JSON and HTML.
+        created.setOptions({ content: markdown.parse(options.markdown) as unknown as Content })
+      },
       editable: options.editable,
       editorProps: {
         attributes: {
@@ -56,12 +61,12 @@ export function useNoteDocument(): {
         },
       },
     })
-    markdown = createNoteMarkdown(instance.schema)
     instance.on('update', ({ transaction }) => {
       if (transaction.getMeta('preventUpdate')) return
-      options.onEdit(markdown!.serialize(instance.state.doc))
+      options.onEdit()
     })
     instance.on('transaction', options.onTransaction)
+    instance.on('blur', options.onBlur)
     editor.value = instance
   }
 
