@@ -56,14 +56,21 @@ async function main(): Promise<void> {
   try {
     const note = mixedNote(100_000)
     const openTimes: number[] = []
+    const wholeTimes: number[] = []
     const keyTimes: number[] = []
     const openCpu: number[] = []
     for (let round = 0; round < opens; round++) {
       await browser.page.goto(base)
       await browser.page.waitForFunction(() => 'noteBench' in window)
       const cpuBefore = await browser.mainThreadCpuMs()
-      const open = () => browser.page.evaluate((text) => (window as unknown as { noteBench: { open(t: string): Promise<number> } }).noteBench.open(text), note)
-      openTimes.push(await (round === opens - 1 ? profiled('open', open) : open()))
+      const open = () =>
+        browser.page.evaluate(
+          (text) => (window as unknown as { noteBench: { open(t: string): Promise<{ firstPaint: number; whole: number }> } }).noteBench.open(text),
+          note,
+        )
+      const opened = await (round === opens - 1 ? profiled('open', open) : open())
+      openTimes.push(opened.firstPaint)
+      wholeTimes.push(opened.whole)
       openCpu.push((await browser.mainThreadCpuMs()) - cpuBefore)
     }
     // Type into the middle of the note, one key at a time, each after the previous one was painted.
@@ -83,6 +90,7 @@ async function main(): Promise<void> {
     const key = timings(keyTimes)
     console.log(`notes editor in ${/(?:Headless)?Chrome\/[\d.]+/.exec(userAgent)?.[0] ?? userAgent}, note of ${note.length} characters`)
     console.log(`  open to first paint: median ${ms(open.median)} ms, p95 ${ms(open.p95)} ms, best ${ms(open.best)} ms (${open.runs} runs); p95/target ${ratio(open.p95, OPEN_TARGET_MS)} (target ${OPEN_TARGET_MS} ms)`)
+    console.log(`  open until the whole note is painted in the editor: median ${ms(timings(wholeTimes).median)} ms, p95 ${ms(timings(wholeTimes).p95)} ms`)
     console.log(`    main thread CPU per open (with the driver's calls): median ${ms(timings(openCpu).median)} ms`)
     console.log(`  keystroke to paint: median ${ms(key.median)} ms, p95 ${ms(key.p95)} ms, worst ${ms(key.worst)} ms (${key.runs} keys); p95/target ${ratio(key.p95, KEY_TARGET_MS)} (target ${KEY_TARGET_MS} ms)`)
     console.log(`    main thread CPU per key (with the driver's calls): ${ms(typingCpu / keys)} ms`)

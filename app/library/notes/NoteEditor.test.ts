@@ -77,6 +77,33 @@ describe('note editor: the stored text changes only by an edit', () => {
     }
   })
 
+  describe('a long note', () => {
+    // Sections with a reference definition at the very end, which changes how the first part reads.
+    const long = [...Array.from({ length: 120 }, (_, i) => `## Teil ${i}\n\nText [Ziel] mit **fett** ${'x'.repeat(80)}\n\n- [ ] Aufgabe ${i}`), '[Ziel]: https://example.com'].join('\n\n')
+    const whole = (editor: Editor) => editor.state.doc.childCount
+
+    it('shows its leading blocks first, then the whole note without emitting; meanwhile the text takes no input', async () => {
+      const { view, editor, emitted, modeButton } = mountEditor(long)
+      expect([whole(editor()) < 361, editor().view.editable]).toEqual([true, false])
+      await vi.waitFor(() => expect(whole(editor())).toBe(361))
+      expect(editor().view.editable).toBe(true)
+      expect(view.get('.ProseMirror').findAll('code[data-raw-source]').length).toBe(120)
+      await modeButton('Markdown').trigger('click')
+      expect([(view.get('textarea').element as HTMLTextAreaElement).value, emitted()]).toEqual([long, []])
+    })
+
+    it('refuses changes before the whole note has come, then takes them and writes the whole note', async () => {
+      const { editor, written } = mountEditor(long)
+      const shown = editor().state.doc
+      editor().chain().setTextSelection(4).insertContent('!').run()
+      expect([editor().state.doc === shown, written()]).toEqual([true, []])
+      await vi.waitFor(() => expect(whole(editor())).toBe(361))
+      editor().chain().setTextSelection(4).insertContent('!').run()
+      const [text] = written()
+      expect([text!.slice(0, 10), text!.endsWith('[Ziel]: https://example.com')]).toEqual(['## Tei!l 0', true])
+    })
+  })
+
   it('drops an edit not yet written out when a value comes from outside', async () => {
     const { view, editor, written } = mountEditor('one')
     editor().commands.insertContent('x')
