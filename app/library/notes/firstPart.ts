@@ -1,7 +1,7 @@
 import type { Node as ProseNode } from '@tiptap/pm/model'
 
 /** How much of a long note's source (in characters) the first frame shows: more than a window holds. */
-export const FIRST_PART_SIZE = 6000
+export const FIRST_PART_SIZE = 3000
 
 const FENCE = /^[ \t]{0,3}(`{3,}|~{3,})/
 
