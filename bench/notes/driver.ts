@@ -3,10 +3,11 @@
 // painted frame, and keystroke to painted frame while typing into that note. Prints figures and
 // the ratio to each target; slow figures are never a failure, anything that breaks exits non-zero.
 import { createServer } from 'node:http'
-import { readFile, writeFile } from 'node:fs/promises'
+import { readFile } from 'node:fs/promises'
 import { extname, join } from 'node:path'
 import { build } from 'vite'
 import { launchBenchChromium } from '../support/benchChromium'
+import { profiled } from '../support/cpuProfile'
 import { ms, ratio, timings } from '../support/timings'
 import { mixedNote } from './mixedNote'
 
@@ -40,19 +41,6 @@ async function main(): Promise<void> {
   const address = server.address()
   const base = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}/`
   const browser = await launchBenchChromium(work, { viewport: { width: 1280, height: 820 }, locale: 'de-DE' })
-  const { devtools } = browser
-  async function profiled<T>(name: string, step: () => Promise<T>): Promise<T> {
-    if (!profileDir) return step()
-    await devtools.send('Profiler.enable')
-    await devtools.send('Profiler.setSamplingInterval', { interval: 200 })
-    await devtools.send('Profiler.start')
-    try {
-      return await step()
-    } finally {
-      const { profile } = await devtools.send('Profiler.stop')
-      await writeFile(join(profileDir, `${name}.cpuprofile`), JSON.stringify(profile))
-    }
-  }
   try {
     const note = mixedNote(100_000)
     const openTimes: number[] = []
@@ -68,7 +56,7 @@ async function main(): Promise<void> {
           (text) => (window as unknown as { noteBench: { open(t: string): Promise<{ firstPaint: number; whole: number }> } }).noteBench.open(text),
           note,
         )
-      const opened = await (round === opens - 1 ? profiled('open', open) : open())
+      const opened = await (round === opens - 1 ? profiled(browser.devtools, profileDir, 'open', open) : open())
       openTimes.push(opened.firstPaint)
       wholeTimes.push(opened.whole)
       openCpu.push((await browser.mainThreadCpuMs()) - cpuBefore)
@@ -77,7 +65,7 @@ async function main(): Promise<void> {
     await browser.page.locator('.ProseMirror h2').nth(20).click()
     await browser.page.keyboard.press('End')
     const typingCpuBefore = await browser.mainThreadCpuMs()
-    await profiled('typing', async () => {
+    await profiled(browser.devtools, profileDir, 'typing', async () => {
       for (let i = 0; i < keys; i++) {
         await browser.page.keyboard.press(i % 12 === 11 ? 'Space' : String.fromCharCode(97 + (i % 26)))
         await browser.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))))
