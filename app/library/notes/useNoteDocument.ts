@@ -128,12 +128,13 @@ export function useNoteDocument(): {
     if (!instance || !markdown) return
     // The new text replaces the whole note, the part not yet shown too.
     pending = null
-    complete()
     const doc = markdown.parse(text)
     const { state } = instance
     // Not an edit and not undoable: undo must never bring back a text replaced from outside.
     const tr = state.tr.replaceWith(0, state.doc.content.size, doc.content).setMeta('addToHistory', false).setMeta('preventUpdate', true)
     instance.view.dispatch(tr)
+    // Whoever waited for the whole note gets the new one.
+    complete()
   }
 
   return {
