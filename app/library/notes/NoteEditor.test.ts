@@ -132,6 +132,13 @@ describe('note editor: the stored text changes only by an edit', () => {
     expect(emitted()).toHaveLength(1)
   })
 
+  it('counts becoming disabled and enabled again as no edit', async () => {
+    const { view, written } = mountEditor(untidy)
+    await view.setProps({ disabled: true })
+    await view.setProps({ disabled: false })
+    expect(written()).toEqual([])
+  })
+
   it('disables every control and the text while disabled', async () => {
     const { view, editor } = mountEditor('text', { disabled: true })
     await flushPromises()
