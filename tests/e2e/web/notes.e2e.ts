@@ -27,6 +27,15 @@ async function signIn(page: Page): Promise<void> {
   await expect(page).toHaveURL(/\/alle(\/[0-9a-f-]+)?$/, { timeout: 60_000 })
 }
 
+/** Opens the entry editor for a new note with its title. */
+async function newNote(page: Page, title: string): Promise<void> {
+  await page.getByRole('button', { name: 'Neu', exact: true }).click()
+  const dialog = page.getByRole('dialog', { name: 'Neuer Eintrag' })
+  await dialog.getByRole('radio', { name: /Notiz/ }).click()
+  await dialog.getByRole('button', { name: 'Weiter' }).click()
+  await page.getByRole('textbox', { name: 'Titel', exact: true }).fill(title)
+}
+
 const noteArea = (page: Page) => page.getByRole('textbox', { name: 'Notiz', exact: true })
 const toolbar = (page: Page) => page.getByRole('toolbar', { name: 'Formatierung' })
 
@@ -45,11 +54,7 @@ const STORED = [
 
 test('writes a note with a heading, a task list, a link and a table, and finds it the same after reload and unlock', async ({ page }) => {
   await signIn(page)
-  await page.getByRole('button', { name: 'Neu', exact: true }).click()
-  const dialog = page.getByRole('dialog', { name: 'Neuer Eintrag' })
-  await dialog.getByRole('radio', { name: /Notiz/ }).click()
-  await dialog.getByRole('button', { name: 'Weiter' }).click()
-  await page.getByRole('textbox', { name: 'Titel', exact: true }).fill('Umzug')
+  await newNote(page, 'Umzug')
 
   await noteArea(page).click()
   await page.keyboard.type('/h1')
@@ -117,11 +122,7 @@ const LONG = Array.from({ length: 150 }, (_, i) => `## Teil ${i}\n\nAbsatz ${i} 
 
 test('opens a long note whole and saves the keystrokes typed right before saving with the keyboard', async ({ page }) => {
   await signIn(page)
-  await page.getByRole('button', { name: 'Neu', exact: true }).click()
-  const dialog = page.getByRole('dialog', { name: 'Neuer Eintrag' })
-  await dialog.getByRole('radio', { name: /Notiz/ }).click()
-  await dialog.getByRole('button', { name: 'Weiter' }).click()
-  await page.getByRole('textbox', { name: 'Titel', exact: true }).fill('Langer Zettel')
+  await newNote(page, 'Langer Zettel')
   await page.getByRole('button', { name: 'Markdown', exact: true }).click()
   await page.getByRole('textbox', { name: 'Markdown Quelltext' }).fill(LONG)
   await page.getByRole('button', { name: /^Speichern/ }).click()
