@@ -2,6 +2,7 @@ import { writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import type { BenchChromium } from '../support/benchChromium'
+import { profiled } from '../support/cpuProfile'
 import { installProbe, type BenchProbe, type Painted, type ProbeTarget } from './probe'
 import { BENCH_ACCOUNT } from './seedLibrary'
 
@@ -55,20 +56,10 @@ export class LibraryPage {
    * the step into `<name>.cpuprofile` there (for finding where the time goes; the sampler slows
    * the page, so figures of profiled steps are not comparable). Without it, just runs the step.
    */
-  async profiled<T>(name: string, step: () => Promise<T>): Promise<T> {
+  profiled<T>(name: string, step: () => Promise<T>): Promise<T> {
     const folder = process.env.LIBRARY_BENCH_PROFILE_DIR
-    if (!folder) return step()
-    if (process.env.LIBRARY_BENCH_TRACE === '1') return this.traced(join(folder, `${name}.trace.json`), step)
-    const { devtools } = this.browser
-    await devtools.send('Profiler.enable')
-    await devtools.send('Profiler.setSamplingInterval', { interval: 200 })
-    await devtools.send('Profiler.start')
-    try {
-      return await step()
-    } finally {
-      const { profile } = await devtools.send('Profiler.stop')
-      writeFileSync(join(folder, `${name}.cpuprofile`), JSON.stringify(profile))
-    }
+    if (folder && process.env.LIBRARY_BENCH_TRACE === '1') return this.traced(join(folder, `${name}.trace.json`), step)
+    return profiled(this.browser.devtools, folder, name, step)
   }
 
   /**

@@ -1,4 +1,5 @@
 // @vitest-environment happy-dom
+import type { Editor } from '@tiptap/core'
 import { flushPromises, type VueWrapper } from '@vue/test-utils'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { createWebBridge } from '@/core/platform/webBridge'
@@ -124,6 +125,42 @@ describe('a new login', () => {
     buttonNamed('Ersetzen').click()
     await flushPromises()
     expect([dialogTitle(), field('Passwort').value]).toEqual([null, candidate])
+  })
+})
+
+describe("the note's Markdown, written out lazily by the formatted editor", () => {
+  async function noteEditor() {
+    // The formatted editor is its own chunk, loaded on first use.
+    await vi.waitFor(() => expect(document.querySelector('.ProseMirror')).not.toBeNull(), { timeout: 15_000 })
+    const editor = (document.querySelector('.ProseMirror') as HTMLElement & { editor: Editor }).editor
+    // Keystrokes as ProseMirror turns typed text into transactions, at the end of the note.
+    return (text: string) => {
+      for (const character of text) editor.view.dispatch(editor.state.tr.insertText(character, editor.state.doc.content.size - 1))
+    }
+  }
+
+  it('saves the keystrokes typed right before saving', async () => {
+    const device = await editorDevice()
+    const view = keep(device.mountEditor({ mode: 'new', type: 'note', collectionId: device.collections.own.id }))
+    await flushPromises()
+    typeInto(title(), 'Zettel')
+    const type = await noteEditor()
+    type('Erste Zeile **fett**')
+    await save(view)
+    const [id] = emitted(view, 'saved') as string[]
+    const saved = device.vault.entryById(id!)!
+    expect(saved.state.kind === 'ok' && saved.state.payload.notes).toBe('Erste Zeile \\*\\*fett\\*\\*')
+  })
+
+  it('counts keystrokes not yet written out as a change when leaving', async () => {
+    const device = await editorDevice()
+    keep(device.mountEditor({ mode: 'new', type: 'note', collectionId: device.collections.own.id }))
+    await flushPromises()
+    const type = await noteEditor()
+    type('x')
+    buttonNamed('Abbrechen').click()
+    await flushPromises()
+    expect(dialogTitle()).toBe('Ungespeicherte Änderungen')
   })
 })
 

@@ -17,6 +17,9 @@ export interface EditorSetup {
   entry?: OkEntryView
   /** Makes the starting password of a new login; null when generating failed. */
   generate: () => string | null
+  /** Brings `values` up to date with fields that write lazily (the note); called before anything
+   * reads them: saving, and every question whether something changed. */
+  flush?: () => void
 }
 
 /** Where the view goes after the editor is done. */
@@ -53,7 +56,10 @@ export function useEntryEditor(setup: EditorSetup) {
   /** The entry is gone from the vault (a sync brought its deletion), whatever the error says. */
   const conflictGone = ref(false)
   const busy = ref(false)
-  const guard = useLeaveGuard(() => changed.value)
+  const guard = useLeaveGuard(() => {
+    setup.flush?.()
+    return changed.value
+  })
 
   const writable = computed(() => !version.readOnly && vault.online && (void vault.collections, vault.canWrite(values.collectionId)))
   /** Why nothing can be saved, or null. */
@@ -85,6 +91,7 @@ export function useEntryEditor(setup: EditorSetup) {
   }
 
   async function save(): Promise<EditorOutcome | null> {
+    setup.flush?.()
     if (busy.value || !writable.value) return null
     clearErrors()
     busy.value = true
@@ -142,6 +149,7 @@ export function useEntryEditor(setup: EditorSetup) {
 
   /** Keeps the user's values as a new entry beside the server's version. */
   async function saveCopy(): Promise<EditorOutcome | null> {
+    setup.flush?.()
     if (!conflict.value || busy.value) return null
     busy.value = true
     try {

@@ -27,6 +27,15 @@ async function signIn(page: Page): Promise<void> {
   await expect(page).toHaveURL(/\/alle(\/[0-9a-f-]+)?$/, { timeout: 60_000 })
 }
 
+/** Opens the entry editor for a new note with its title. */
+async function newNote(page: Page, title: string): Promise<void> {
+  await page.getByRole('button', { name: 'Neu', exact: true }).click()
+  const dialog = page.getByRole('dialog', { name: 'Neuer Eintrag' })
+  await dialog.getByRole('radio', { name: /Notiz/ }).click()
+  await dialog.getByRole('button', { name: 'Weiter' }).click()
+  await page.getByRole('textbox', { name: 'Titel', exact: true }).fill(title)
+}
+
 const noteArea = (page: Page) => page.getByRole('textbox', { name: 'Notiz', exact: true })
 const toolbar = (page: Page) => page.getByRole('toolbar', { name: 'Formatierung' })
 
@@ -45,11 +54,7 @@ const STORED = [
 
 test('writes a note with a heading, a task list, a link and a table, and finds it the same after reload and unlock', async ({ page }) => {
   await signIn(page)
-  await page.getByRole('button', { name: 'Neu', exact: true }).click()
-  const dialog = page.getByRole('dialog', { name: 'Neuer Eintrag' })
-  await dialog.getByRole('radio', { name: /Notiz/ }).click()
-  await dialog.getByRole('button', { name: 'Weiter' }).click()
-  await page.getByRole('textbox', { name: 'Titel', exact: true }).fill('Umzug')
+  await newNote(page, 'Umzug')
 
   await noteArea(page).click()
   await page.keyboard.type('/h1')
@@ -110,4 +115,30 @@ test('writes a note with a heading, a task list, a link and a table, and finds i
   await page.getByRole('button', { name: 'Visuell', exact: true }).click()
   await page.keyboard.press('Escape')
   await expect(page.getByRole('dialog', { name: 'Ungespeicherte Änderungen' })).toHaveCount(0)
+})
+
+// Long enough that the editor opens it in two steps (its leading part first, then the whole).
+const LONG = Array.from({ length: 150 }, (_, i) => `## Teil ${i}\n\nAbsatz ${i} mit **fett** und einem längeren Text, der die Zeile füllt.`).join('\n\n')
+
+test('opens a long note whole and saves the keystrokes typed right before saving with the keyboard', async ({ page }) => {
+  await signIn(page)
+  await newNote(page, 'Langer Zettel')
+  await page.getByRole('button', { name: 'Markdown', exact: true }).click()
+  await page.getByRole('textbox', { name: 'Markdown Quelltext' }).fill(LONG)
+  await page.getByRole('button', { name: /^Speichern/ }).click()
+  const detail = page.getByRole('region', { name: 'Eintrag Langer Zettel' })
+  await expect(detail.getByRole('heading', { name: 'Langer Zettel', exact: true })).toBeVisible()
+
+  await page.getByRole('link', { name: 'Notiz bearbeiten' }).click()
+  const last = noteArea(page).getByText('Absatz 149 mit')
+  await last.click()
+  await page.keyboard.press('End')
+  await page.keyboard.type(' Ende')
+  // Saved with the shortcut at once: no pause, the text keeps the focus.
+  await page.keyboard.press('Control+s')
+  await expect(detail.getByRole('heading', { name: 'Langer Zettel', exact: true })).toBeVisible()
+
+  await page.getByRole('link', { name: 'Notiz bearbeiten' }).click()
+  await page.getByRole('button', { name: 'Markdown', exact: true }).click()
+  await expect(page.getByRole('textbox', { name: 'Markdown Quelltext' })).toHaveValue(`${LONG} Ende`)
 })
