@@ -118,8 +118,10 @@ async function main(): Promise<void> {
   await page.goto(`${server.address}/anmelden?weiter=%2Fsicherheit`)
   await page.getByLabel('E-Mail').fill(ACCOUNT.email)
   await page.getByLabel('Masterpasswort', { exact: true }).fill(ACCOUNT.password)
+  const stopColdProfile = await profileIfAsked(browser.devtools, 'health-cold')
   await page.getByRole('button', { name: 'Anmelden' }).click()
   const cold = await measure(page, 0)
+  await stopColdProfile()
   const cores = await page.evaluate(() => navigator.hardwareConcurrency)
 
   // Warm: lock, unlock on the same page; the probe starts over.
