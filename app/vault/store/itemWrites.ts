@@ -15,25 +15,6 @@ const ENTRY_GONE = 'Dieser Eintrag existiert nicht mehr.'
 /** Entries `createRecords` has on their way to the server at once. */
 export const CREATE_LANES = 4
 
-/**
- * For sends that run side by side: when the collection's key changed under several of them, they
- * wait for one sync together instead of each starting its own, then send once more.
- */
-function withSharedKeyRetry(context: WriteContext): WriteContext {
-  let resync: Promise<unknown> | null = null
-  async function withKeyRetry<T>(call: () => Promise<T>): Promise<T> {
-    try {
-      return await call()
-    } catch (error) {
-      if (!isApiError(error) || error.code !== 'key_version_mismatch') throw error
-      resync ??= context.sync().finally(() => (resync = null))
-      await resync
-      return call()
-    }
-  }
-  return { ...context, withKeyRetry }
-}
-
 export interface ItemWriteDeps {
   services: StoreServices
   memory: VaultMemory
@@ -88,7 +69,6 @@ export function createItemWrites(deps: ItemWriteDeps) {
   function createRecords(collectionId: string, records: readonly EntryRecord[], stopped: () => boolean = () => false): Promise<OkEntryView[]> {
     return runWrite(async (context) => {
       requireWritable(collectionId)
-      const lanesContext = withSharedKeyRetry(context)
       const results: Array<{ created: Item; view: OkEntryView } | undefined> = []
       let next = 0
       let failed = false
@@ -97,7 +77,7 @@ export function createItemWrites(deps: ItemWriteDeps) {
         while (!failed && next < records.length && !stopped() && context.current()) {
           const index = next++
           try {
-            results[index] = await sendNewRecord(lanesContext, collectionId, records[index]!)
+            results[index] = await sendNewRecord(context, collectionId, records[index]!)
           } catch (error) {
             if (!failed) failure = error
             failed = true

@@ -132,12 +132,16 @@ export const useVaultStore = defineStore('vault', () => {
     return queue.enqueueSync(() => runSync())
   }
 
+  // Sends running side by side (a batch of new entries) that all meet a changed key share one sync.
+  let keyResync: Promise<boolean> | null = null
+
   async function withKeyRetry<T>(call: () => Promise<T>): Promise<T> {
     try {
       return await call()
     } catch (error) {
       if (!isApiError(error) || error.code !== 'key_version_mismatch') throw error
-      await runSync()
+      keyResync ??= runSync().finally(() => (keyResync = null))
+      await keyResync
       return call()
     }
   }
