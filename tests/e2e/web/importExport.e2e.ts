@@ -204,17 +204,35 @@ test('leaving the tab stops a running import between entries, and what was impor
     await openImportExport(page, server.baseUrl, CARL)
     await choose(page, 'gross.csv', largeCsv(1_000))
     await expect(page.getByTestId('import-summary')).toHaveText('1000 werden angelegt · 0 übersprungen · 0 Duplikate')
+
+    // The server answers the first entries at once and holds every later one until the tab is
+    // left, so the import is surely still running then, however fast this machine is.
+    const ANSWERED_AT_ONCE = 40
+    let created = 0
+    let firstHeld!: () => void
+    const someHeld = new Promise<void>((resolve) => (firstHeld = resolve))
+    let release!: () => void
+    const tabLeft = new Promise<void>((resolve) => (release = resolve))
+    await page.route(/\/api\/v1\/collections\/[^/]+\/items$/, async (route) => {
+      if (route.request().method() === 'POST' && ++created > ANSWERED_AT_ONCE) {
+        firstHeld()
+        await tabLeft
+      }
+      await route.continue()
+    })
     await page.getByTestId('import-start').click()
+    await someHeld
     await expect(page.getByTestId('import-progress')).toContainText(/[1-9]\d* von 1000 importiert/)
     await page.getByRole('tab', { name: 'Konto', exact: true }).click()
+    release()
 
     // Settled once the count stays the same for a second; an import that went on would reach 1.000.
     const allCount = page.getByRole('link', { name: /^Alle Einträge/ }).locator('.sidebar-nav__count')
     let last = ''
     await expect.poll(async () => [last, (last = await allCount.innerText())][0] === last, { intervals: [1_000], timeout: 120_000 }).toBe(true)
     const shown = Number(last.replace('.', ''))
-    expect(shown).toBeGreaterThan(0)
-    expect(shown).toBeLessThan(1_000)
+    expect(shown).toBeGreaterThan(ANSWERED_AT_ONCE)
+    expect(shown).toBeLessThan(100)
     const stored = (await api.sync(0)).items.filter((item) => !item.deleted)
     expect(stored).toHaveLength(shown)
     await close()
