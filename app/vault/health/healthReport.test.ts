@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest'
 import type { EntryRecord } from '../records/entryRecord'
 import type { HealthEntry } from './healthEntry'
 import { reusedPasswordIds } from './healthEntry'
-import { buildHealthReport } from './healthReport'
+import { buildHealthReport, findReusedAndOld } from './healthReport'
 import { needsPasswordWarning } from './listWarning'
 
 const now = Date.parse('2026-06-01T00:00:00.000Z')
@@ -82,6 +82,17 @@ describe('health report', () => {
     const abandoned = await buildHealthReport(entries, { now, strength: counting, cache: new Map(), isCurrent: () => ++checks < 1 })
     expect(abandoned).toBeNull()
     expect(calls).toBe(50)
+  })
+  it('builds a report while estimates run from the cached scores, on the reused and old passwords found once', async () => {
+    const entries = [entry('a', 'Alpha', 'shared', 400), entry('b', 'Beta', 'shared'), entry('c', 'Gamma', 'weak0'), entry('d', 'Delta', 'unrated')]
+    const reusedAndOld = (await findReusedAndOld(entries, { now }))!
+    const cache = new Map([['shared', 1], ['weak0', 0]])
+    const partial = await buildHealthReport(entries, { now, cache, cachedOnly: true, reusedAndOld })
+    expect(partial!.reused).toBe(reusedAndOld.reused)
+    expect(partial!.old).toBe(reusedAndOld.old)
+    expect(partial!.weak.map((f) => f.id)).toEqual(['c', 'a', 'b'])
+    // a, b are weak and reused (a also old), c only weak; d is not rated yet and counts as clean.
+    expect([partial!.total, partial!.clean, partial!.score]).toEqual([4, 1, 25])
   })
 })
 

@@ -37,6 +37,17 @@ export interface HealthReportOptions {
   isCurrent?: () => boolean
   /** Uses only the scores in the cache and estimates nothing: a report while the estimates still run. */
   cachedOnly?: boolean
+  /** Reused and old passwords found before over the same entries (`findReusedAndOld`), kept as they are. */
+  reusedAndOld?: ReusedAndOld
+}
+
+/** The findings that need no strength estimate; the same for every report over the same entries. */
+export interface ReusedAndOld {
+  reused: ReuseGroup[]
+  reusedCount: number
+  old: Array<HealthFinding & { days: number }>
+  /** Ids of the entries in `reused` or `old`. */
+  ids: ReadonlySet<string>
 }
 
 export const WEAK_BELOW_SCORE = 3
@@ -71,6 +82,40 @@ function reuseGroups(candidates: readonly HealthEntry[]): ReuseGroup[] {
     .map((entries, index) => ({ key: String(index + 1), entries }))
 }
 
+/** Calls `step` after every STEP_SIZE calls, yielding there; false once the run is outdated. */
+function stepper(isCurrent: () => boolean): () => Promise<boolean> {
+  let steps = 0
+  return async () => {
+    if (++steps % STEP_SIZE !== 0) return true
+    await nextTask()
+    return isCurrent()
+  }
+}
+
+/**
+ * Reused and old passwords among the candidates. A run finds them once and hands them to each of
+ * its reports, so a report while the estimates run only adds the weak ones, and the lists that did
+ * not change stay the same objects (the page then leaves them as they are drawn).
+ */
+export async function findReusedAndOld(
+  entries: readonly HealthEntry[],
+  { now = Date.now(), isCurrent = () => true }: Pick<HealthReportOptions, 'now' | 'isCurrent'> = {},
+): Promise<ReusedAndOld | null> {
+  const candidates = entries.filter(isCandidate)
+  const step = stepper(isCurrent)
+  const reused = reuseGroups(candidates)
+  if (!(await step())) return null
+  const old: ReusedAndOld['old'] = []
+  for (const entry of candidates) {
+    const days = daysSince(entry.payload.password_changed_at ?? entry.payload.created_at, now)
+    if (days !== null && days > OLD_AFTER_DAYS) old.push({ ...findingOf(entry), days })
+    if (!(await step())) return null
+  }
+  old.sort((a, b) => b.days - a.days || byTitle(a, b))
+  const ids = new Set([...reused.flatMap((group) => group.entries), ...old].map((finding) => finding.id))
+  return { reused, reusedCount: reused.reduce((sum, group) => sum + group.entries.length, 0), old, ids }
+}
+
 /**
  * Weak, reused and old passwords over the readable entries. Strength estimates are the slow part:
  * they come from the cache when possible, and the run yields after every batch of new ones.
@@ -88,13 +133,7 @@ export async function buildHealthReport(
     cachedOnly = false,
   } = options
   const candidates = entries.filter(isCandidate)
-  let steps = 0
-  /** Yields after every STEP_SIZE entries; false when the run is outdated. */
-  const step = async () => {
-    if (++steps % STEP_SIZE !== 0) return true
-    await nextTask()
-    return isCurrent()
-  }
+  const step = stepper(isCurrent)
 
   const weak: HealthReport['weak'] = []
   let computed = 0
@@ -115,26 +154,18 @@ export async function buildHealthReport(
   weak.sort((a, b) => a.score - b.score || byTitle(a, b))
   if (!(await step())) return null
 
-  const reused = reuseGroups(candidates)
-  if (!(await step())) return null
-  const old: HealthReport['old'] = []
-  for (const entry of candidates) {
-    const days = daysSince(entry.payload.password_changed_at ?? entry.payload.created_at, now)
-    if (days !== null && days > OLD_AFTER_DAYS) old.push({ ...findingOf(entry), days })
-    if (!(await step())) return null
-  }
-  old.sort((a, b) => b.days - a.days || byTitle(a, b))
-
-  const flagged = new Set([...weak, ...reused.flatMap((group) => group.entries), ...old].map((finding) => finding.id))
+  const found = options.reusedAndOld ?? (await findReusedAndOld(entries, { now, isCurrent }))
+  if (!found || !isCurrent()) return null
+  const weakOnly = weak.filter((finding) => !found.ids.has(finding.id)).length
   const total = candidates.length
-  const clean = total - flagged.size
+  const clean = total - found.ids.size - weakOnly
   return {
     total,
     clean,
     score: total === 0 ? null : Math.round((clean / total) * 100),
     weak,
-    reused,
-    reusedCount: reused.reduce((sum, group) => sum + group.entries.length, 0),
-    old,
+    reused: found.reused,
+    reusedCount: found.reusedCount,
+    old: found.old,
   }
 }

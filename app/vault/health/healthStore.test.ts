@@ -24,6 +24,14 @@ describe('the health store', () => {
       await vi.advanceTimersByTimeAsync(300)
       expect([health.computing, health.report?.total, health.report?.reusedCount, health.weakIds.size]).toEqual([false, 2, 2, 2])
 
+      // A new report with the same weak entries keeps the set, so the library's rows stay as drawn.
+      const weakIds = health.weakIds
+      health.recompute()
+      expect(health.computing).toBe(true)
+      await vi.advanceTimersByTimeAsync(300)
+      expect(health.computing).toBe(false)
+      expect(health.weakIds).toBe(weakIds)
+
       vault.reset()
       await vi.runAllTimersAsync()
       expect([health.report, health.computing]).toEqual([null, false])

@@ -2,7 +2,7 @@ import { defineStore } from 'pinia'
 import { computed, ref, shallowRef, watch } from 'vue'
 import { useVaultStore } from '@/vault/store/vaultStore'
 import { isOkEntry } from '@/vault/store/views'
-import { buildHealthReport, type HealthReport, type HealthReportOptions } from './healthReport'
+import { buildHealthReport, findReusedAndOld, type HealthReport, type HealthReportOptions, type ReusedAndOld } from './healthReport'
 import { isCandidate, type HealthEntry } from './healthEntry'
 import { createStrengthPool, type StrengthPool } from './strengthPool'
 
@@ -61,7 +61,7 @@ export const useHealthStore = defineStore('health', () => {
   }
 
   /** Fills the cache from the workers; publishes partial reports on the way. */
-  async function rateInPool(entries: readonly HealthEntry[], current: () => boolean): Promise<void> {
+  async function rateInPool(entries: readonly HealthEntry[], reusedAndOld: ReusedAndOld, current: () => boolean): Promise<void> {
     const unrated = unratedPasswords(entries, cache)
     if (unrated.length === 0 || !poolFactory || strength) return
     pool ??= poolFactory()
@@ -77,7 +77,7 @@ export const useHealthStore = defineStore('health', () => {
         done += passwords.length
         progress.value = { done, total: unrated.length }
         if (partial || performance.now() - lastPartial < PARTIAL_REPORT_MS) return
-        partial = buildHealthReport(entries, { cache, isCurrent: current, cachedOnly: true }).then((result) => {
+        partial = buildHealthReport(entries, { cache, isCurrent: current, cachedOnly: true, reusedAndOld }).then((result) => {
           if (result && current()) report.value = result
           lastPartial = performance.now()
           partial = null
@@ -93,9 +93,11 @@ export const useHealthStore = defineStore('health', () => {
     const entries = vault.entries.filter(isOkEntry).map((entry) => ({ id: entry.id, collectionId: entry.collectionId, payload: entry.state.payload }))
     let result: HealthReport | null = null
     try {
-      await rateInPool(entries, current)
+      const reusedAndOld = await findReusedAndOld(entries, { isCurrent: current })
+      if (!reusedAndOld) return
+      await rateInPool(entries, reusedAndOld, current)
       if (!current()) return
-      result = await buildHealthReport(entries, { cache, isCurrent: current, ...(strength ? { strength } : {}) })
+      result = await buildHealthReport(entries, { cache, isCurrent: current, reusedAndOld, ...(strength ? { strength } : {}) })
     } catch {
       result = null
     }
@@ -127,7 +129,11 @@ export const useHealthStore = defineStore('health', () => {
     computing: computed(() => computing.value),
     /** Passwords rated of those this run has to rate; null when no estimates are running. */
     progress: computed(() => progress.value),
-    weakIds: computed(() => new Set((report.value?.weak ?? []).map((finding) => finding.id))),
+    /** The same set as before while its members stay the same, so the lists keep their rows. */
+    weakIds: computed<ReadonlySet<string>>((previous) => {
+      const ids = (report.value?.weak ?? []).map((finding) => finding.id)
+      return previous && previous.size === ids.length && ids.every((id) => previous.has(id)) ? previous : new Set(ids)
+    }),
     recompute,
     reset,
     /** Replaces the strength estimate (tests). */
