@@ -35,6 +35,7 @@ describe('numbers and lists', () => {
     expect(formatList(['A', 'B', 'C'])).toBe('A, B und C')
     setLocale('en', { persist: false })
     expect(formatList(['A', 'B', 'C'], 'disjunction')).toBe('A, B, or C')
+    expect([formatNumber(1234.5), formatCount(1234)]).toEqual(['1,234.5', '1,234'])
   })
 })
 

@@ -11,7 +11,8 @@ const DATE_STYLES: Record<DateStyle, Intl.DateTimeFormatOptions> = {
   monthYear: { month: 'long', year: 'numeric' },
 }
 
-// Building an Intl formatter is costly and lists re-render often: one per language, style and zone.
+// Building an Intl formatter is costly and lists re-render often: one per language, style and zone
+// (numbers: per language and options).
 const dateFormatters = new Map<string, Intl.DateTimeFormat>()
 
 function dateFormatter(style: DateStyle, timeZone: string | undefined): Intl.DateTimeFormat {
@@ -37,8 +38,17 @@ export function formatDate(value: Date | string | number | null | undefined, sty
   return dateFormatter(style, timeZone).format(date)
 }
 
+const numberFormatters = new Map<string, Intl.NumberFormat>()
+
 export function formatNumber(value: number, options?: Intl.NumberFormatOptions): string {
-  return new Intl.NumberFormat(currentLocale(), options).format(value)
+  const locale = currentLocale()
+  const cacheKey = `${locale}|${options ? JSON.stringify(options) : ''}`
+  let formatter = numberFormatters.get(cacheKey)
+  if (!formatter) {
+    formatter = new Intl.NumberFormat(locale, options)
+    numberFormatters.set(cacheKey, formatter)
+  }
+  return formatter.format(value)
 }
 
 /** Counts of things never show fraction digits. */
