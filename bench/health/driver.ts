@@ -9,6 +9,7 @@ import { join } from 'node:path'
 import { startReferenceServer } from '../../app/core/api/testing/referenceServer'
 import { createFirstAdministrator, type SignedInApi } from '../../tests/e2e/support/pageAccounts'
 import { newUuid } from '@/vault/crypto/ids'
+import { poolSize } from '@/vault/health/strengthPool'
 import { buildEntryRecord } from '@/vault/records/buildEntryRecord'
 import { sealEntry } from '@/vault/records/sealEntry'
 import { launchBenchChromium } from '../support/benchChromium'
@@ -139,7 +140,7 @@ async function main(): Promise<void> {
   const warm = await measure(page, unlockedAt)
   await stopProfile()
 
-  console.log(`health: ${entries} entries, ${cores} cores seen by the page (workers: ${Math.min(4, Math.max(1, cores))})`)
+  console.log(`health: ${entries} entries, ${cores} cores seen by the page (workers: ${poolSize(cores)})`)
   for (const [name, run] of [['cold', cold], ['warm', warm]] as const) {
     console.log(
       `health: ${name}: first findings after ${seconds(run.first)}, report finished after ${seconds(run.done)}; ` +

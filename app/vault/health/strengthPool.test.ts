@@ -74,7 +74,8 @@ describe('the strength pool', () => {
 
   it.each([
     [1, 1],
-    [2, 2],
+    [2, 1],
+    [3, 2],
     [16, 4],
   ])('uses %i cores as %i workers', (cores, workers) => {
     expect(poolSize(cores)).toBe(workers)

@@ -18,14 +18,15 @@ export type WorkerFactory = () => Pick<Worker, 'postMessage' | 'terminate' | 'ad
 
 const moduleWorker: WorkerFactory = () => new Worker(new URL('./strength.worker.ts', import.meta.url), { type: 'module' })
 
+/** One core stays with the page (and the rest of the machine) so the interface keeps its pace. */
 export function poolSize(cores = globalThis.navigator?.hardwareConcurrency ?? 1): number {
-  return Math.max(1, Math.min(POOL_MAX_WORKERS, cores))
+  return Math.max(1, Math.min(POOL_MAX_WORKERS, cores - 1))
 }
 
 /**
- * One worker per core (at most four), each loading the dictionaries once. Batches are handed out
- * as workers come free, so a slow batch does not hold the others back. `terminate` ends every
- * worker and rejects what is still waiting.
+ * One worker per core but the page's own (at least one, at most four), each loading the
+ * dictionaries once. Batches are handed out as workers come free, so a slow batch does not hold
+ * the others back. `terminate` ends every worker and rejects what is still waiting.
  */
 export function createStrengthPool(size = poolSize(), factory: WorkerFactory = moduleWorker): StrengthPool {
   const workers: Array<ReturnType<WorkerFactory>> = []
