@@ -83,6 +83,7 @@ describe('health report', () => {
     expect(abandoned).toBeNull()
     expect(calls).toBe(50)
   })
+
   it('builds a report while estimates run from the cached scores, on the reused and old passwords found once', async () => {
     const entries = [entry('a', 'Alpha', 'shared', 400), entry('b', 'Beta', 'shared'), entry('c', 'Gamma', 'weak0'), entry('d', 'Delta', 'unrated')]
     const reusedAndOld = (await findReusedAndOld(entries, { now }))!

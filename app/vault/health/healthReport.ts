@@ -82,7 +82,7 @@ function reuseGroups(candidates: readonly HealthEntry[]): ReuseGroup[] {
     .map((entries, index) => ({ key: String(index + 1), entries }))
 }
 
-/** Calls `step` after every STEP_SIZE calls, yielding there; false once the run is outdated. */
+/** A step to await after each entry: every STEP_SIZE steps it yields to the page; false once the run is outdated. */
 function stepper(isCurrent: () => boolean): () => Promise<boolean> {
   let steps = 0
   return async () => {
