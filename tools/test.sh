@@ -5,12 +5,22 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 failed=()
+failure_tails=()
+suites=0
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+# Each suite's output goes to the screen and to a log; the end of a failed suite's log (where each
+# runner names what failed) is printed once more at the very end, where a truncated CI log shows it.
 suite() {
-  local name=$1
+  local name=$1 log
   shift
+  log="$logs/$((++suites)).log"
   echo
   echo "=== $name"
-  if ! "$@"; then failed+=("$name"); fi
+  if ! "$@" 2>&1 | tee "$log"; then
+    failed+=("$name")
+    failure_tails+=("$(printf '=== end of the output of: %s\n' "$name"; tail -n 15 "$log")")
+  fi
 }
 
 # The browser files that reach a distinct kind of stored change (accounts, sessions, recovery,
@@ -46,6 +56,7 @@ suite "shell end-to-end (xvfb, puppeteer-core)" npx playwright test -c tests/e2e
 
 echo
 if ((${#failed[@]})); then
+  printf '%s\n\n' "${failure_tails[@]}"
   echo "make test: failed suites: ${failed[*]}"
   exit 1
 fi
