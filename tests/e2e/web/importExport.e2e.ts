@@ -203,7 +203,7 @@ test('leaving the tab stops a running import between entries, and what was impor
     const { page, close } = await signedInPage(browser)
     await openImportExport(page, server.baseUrl, CARL)
     await choose(page, 'gross.csv', largeCsv(1_000))
-    await expect(page.getByTestId('import-summary')).toHaveText('1000 werden angelegt · 0 übersprungen · 0 Duplikate')
+    await expect(page.getByTestId('import-summary')).toHaveText('1.000 werden angelegt · 0 übersprungen · 0 Duplikate')
 
     // The server answers the first entries at once and holds every later one until the tab is
     // left, so the import is surely still running then, however fast this machine is.
@@ -222,7 +222,7 @@ test('leaving the tab stops a running import between entries, and what was impor
     })
     await page.getByTestId('import-start').click()
     await someHeld
-    await expect(page.getByTestId('import-progress')).toContainText(/[1-9]\d* von 1000 importiert/)
+    await expect(page.getByTestId('import-progress')).toContainText(/[1-9]\d* von 1\.000 importiert/)
     await page.getByRole('tab', { name: 'Konto', exact: true }).click()
     release()
 
