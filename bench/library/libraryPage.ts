@@ -1,8 +1,8 @@
-import { writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import type { BenchChromium } from '../support/benchChromium'
 import { profiled } from '../support/cpuProfile'
+import { traced } from '../support/trace'
 import { installProbe, type BenchProbe, type Painted, type ProbeTarget } from './probe'
 import { BENCH_ACCOUNT } from './seedLibrary'
 
@@ -58,33 +58,9 @@ export class LibraryPage {
    */
   profiled<T>(name: string, step: () => Promise<T>): Promise<T> {
     const folder = process.env.LIBRARY_BENCH_PROFILE_DIR
-    if (folder && process.env.LIBRARY_BENCH_TRACE === '1') return this.traced(join(folder, `${name}.trace.json`), step)
+    // With LIBRARY_BENCH_TRACE=1, a performance trace instead of the CPU profile.
+    if (folder && process.env.LIBRARY_BENCH_TRACE === '1') return traced(this.browser.devtools, join(folder, `${name}.trace.json`), step)
     return profiled(this.browser.devtools, folder, name, step)
-  }
-
-  /**
-   * The same with a performance trace (`LIBRARY_BENCH_TRACE=1`) instead of a CPU profile: it shows
-   * the browser's own work (style, layout, paint) that a CPU profile only counts as "(program)".
-   * Open the file in the browser's performance panel.
-   */
-  private async traced<T>(file: string, step: () => Promise<T>): Promise<T> {
-    const { devtools } = this.browser
-    const events: unknown[] = []
-    const collect = ({ value }: { value: unknown[] }) => void events.push(...value)
-    devtools.on('Tracing.dataCollected', collect)
-    await devtools.send('Tracing.start', {
-      transferMode: 'ReportEvents',
-      traceConfig: { includedCategories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8.execute', 'blink', 'loading'] },
-    })
-    try {
-      return await step()
-    } finally {
-      const complete = new Promise((resolve) => devtools.once('Tracing.tracingComplete', resolve))
-      await devtools.send('Tracing.end')
-      await complete
-      devtools.off('Tracing.dataCollected', collect)
-      writeFileSync(file, JSON.stringify({ traceEvents: events }))
-    }
   }
 
   /**

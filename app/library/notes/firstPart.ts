@@ -1,7 +1,8 @@
 import type { Node as ProseNode } from '@tiptap/pm/model'
 
-/** How much of a long note's source (in characters) the first frame shows: more than a window holds. */
-export const FIRST_PART_SIZE = 3000
+/** How much of a long note's source (in characters) the first frame shows: mixed Markdown of this
+ * length fills about two windows' height, and every character more is paid before the first frame. */
+export const FIRST_PART_SIZE = 1500
 
 const FENCE = /^[ \t]{0,3}(`{3,}|~{3,})/
 
