@@ -17,6 +17,8 @@ export interface UnlockRound {
   publishAndRender: number
   paint: number
   entryReads: number
+  /** The database's own time: each read of entries from its request to its answer, summed (one read is out at a time). */
+  databaseWait: number
   /** Main-thread CPU from the Enter key to the painted row; derivation runs in a worker. */
   cpu: number
   longestFrame: LongFrame | null
@@ -60,6 +62,7 @@ export async function measureUnlock(library: LibraryPage, rounds: number): Promi
       publishAndRender: painted.dom - lastEntries,
       paint: painted.painted - painted.dom,
       entryReads: entryReads.length,
+      databaseWait: entryReads.reduce((sum, read) => sum + (read.arrived - read.issued), 0),
       cpu,
       longestFrame: during.sort((a, b) => b.duration - a.duration)[0] ?? null,
     })

@@ -30,6 +30,7 @@ function printUnlock({ rounds, afterwards }: UnlockFigures): void {
   console.log(`  target ${TARGETS.unlockMs} ms: ratio ${ratio(total.median, TARGETS.unlockMs)} wall, ${ratio(cpu.median, TARGETS.unlockMs)} CPU (CPU from the Enter key; the derivation runs in a worker)`)
   console.log(`  part: keys opened, until the first local read        median ${ms(of(rounds, (r) => r.beforeRead).median)} ms`)
   console.log(`  part: reading and opening the local copy              median ${ms(of(rounds, (r) => r.readAndOpen).median)} ms (${rounds[0]?.entryReads ?? 0} reads of entries)`)
+  console.log(`    of which the database's answers, request to answer   median ${ms(of(rounds, (r) => r.databaseWait).median)} ms (the page opens one answer while the next is read)`)
   console.log(`  part: after the last read until a row is in the page  median ${ms(of(rounds, (r) => r.publishAndRender).median)} ms (publish, route change, first render)`)
   console.log(`  part: until painted                                   median ${ms(of(rounds, (r) => r.paint).median)} ms`)
   console.log(`  (key derivation itself, not counted: median ${ms(of(rounds, (r) => r.derivation).median)} ms)`)
