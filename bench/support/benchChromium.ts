@@ -20,8 +20,7 @@ export interface BenchChromium {
  */
 export async function launchBenchChromium(work: string, options: { viewport?: { width: number; height: number }; locale?: string } = {}): Promise<BenchChromium> {
   const profile = await mkdtemp(join(work, 'profile-'))
-  const extraArgs = (process.env.BENCH_CHROMIUM_ARGS ?? '').split(' ').filter(Boolean)
-  const context = await chromium.launchPersistentContext(profile, { ...chromiumLaunchOptions, args: [...chromiumLaunchOptions.args, ...extraArgs], headless: true, ...options })
+  const context = await chromium.launchPersistentContext(profile, { ...chromiumLaunchOptions, headless: true, ...options })
   try {
     const page = context.pages()[0] ?? (await context.newPage())
     const devtools = await context.newCDPSession(page)

@@ -31,8 +31,9 @@ const bench = {
   /** The note's top-level blocks as the editor shows them: counted on a page of its own, so that
    * neither its garbage nor its warmed-up parser is in a measured open. */
   countBlocks: (markdown: string) => createNoteMarkdown(getSchema(noteExtensions())).parse(markdown).childCount,
-  /** Mounts the editor with the note (of `blocks` top-level blocks); milliseconds from the start of mounting to the first painted
-   * frame, and to the first painted frame that holds every block of the note. */
+  /** Mounts the editor with the note (of `blocks` top-level blocks); milliseconds from the start
+   * of mounting to the first painted frame, and to the first painted frame that holds every block
+   * of the note. */
   async open(markdown: string, blocks: number): Promise<Opened> {
     const started = performance.now()
     const value = ref(markdown)
