@@ -54,6 +54,7 @@ for (const language of LANGUAGES) {
     await choose(page, 'alter-tresor.csv', semicolonCsv(mixedCsvRows()))
     await page.getByTestId('import-summary').waitFor()
     await shoot(page, language.code, 'preview', 'import-summary')
+    await shoot(page, language.code, 'preview-table', 'import-preview')
     await shoot(page, language.code, 'skipped', 'import-skipped')
     if (language.code === 'de') {
       await page.getByTestId('import-start').click()
