@@ -20,7 +20,7 @@ const keys = Number(process.env.NOTES_BENCH_KEYS ?? 120)
 // sampler slows the page, so profiled figures are not comparable), from a page built unminified.
 const profileDir = process.env.NOTES_BENCH_PROFILE_DIR
 // With NOTES_BENCH_TRACE=1 as well, every open and the typing are recorded as performance traces instead.
-const traceTyping = profileDir !== undefined && process.env.NOTES_BENCH_TRACE === '1'
+const tracing = profileDir !== undefined && process.env.NOTES_BENCH_TRACE === '1'
 const OPEN_TARGET_MS = 150
 // Chromium compiles a fresh page's scripts on its first load, keeps their compiled code in the
 // profile on the second and uses it from the third on: the desktop shell's profile holds it from
@@ -28,6 +28,16 @@ const OPEN_TARGET_MS = 150
 // second load is reported apart from those that follow.
 const LOADS_BEFORE_CODE_CACHE = 1
 const KEY_TARGET_MS = 16
+
+/** What the benchmark's page offers (bench/notes/page/main.ts). */
+interface NoteBench {
+  countBlocks(markdown: string): number
+  open(markdown: string, blocks: number): Promise<{ firstPaint: number; whole: number; firstBottom: number; windowHeight: number }>
+  openPlain(markdown: string): void
+  takeKeystrokes(): number[]
+}
+/** The page's window, in functions that run in the page. */
+type BenchWindow = { noteBench: NoteBench }
 
 const types: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2' }
 
@@ -57,19 +67,21 @@ async function main(): Promise<void> {
     let windowHeight = 0
     const keyTimes: number[] = []
     const openCpu: number[] = []
-    await browser.page.goto(base)
-    await browser.page.waitForFunction(() => 'noteBench' in window)
-    const blocks = await browser.page.evaluate((text) => (window as unknown as { noteBench: { countBlocks(t: string): number } }).noteBench.countBlocks(text), note)
-    for (let round = 0; round < opens; round++) {
+    const loadPage = async () => {
       await browser.page.goto(base)
       await browser.page.waitForFunction(() => 'noteBench' in window)
+    }
+    await loadPage()
+    const blocks = await browser.page.evaluate((text) => (window as unknown as BenchWindow).noteBench.countBlocks(text), note)
+    for (let round = 0; round < opens; round++) {
+      await loadPage()
       const cpuBefore = await browser.mainThreadCpuMs()
       const open = () =>
         browser.page.evaluate(
-          ([text, count]) => (window as unknown as { noteBench: { open(t: string, b: number): Promise<{ firstPaint: number; whole: number; firstBottom: number; windowHeight: number }> } }).noteBench.open(text, count),
+          ([text, count]) => (window as unknown as BenchWindow).noteBench.open(text, count),
           [note, blocks] as const,
         )
-      const opened = await (traceTyping ? traced(browser.devtools, join(profileDir, `open-${round + 1}.trace.json`), open) : round === opens - 1 ? profiled(browser.devtools, profileDir, 'open', open) : open())
+      const opened = await (tracing ? traced(browser.devtools, join(profileDir, `open-${round + 1}.trace.json`), open) : round === opens - 1 ? profiled(browser.devtools, profileDir, 'open', open) : open())
       openTimes.push(opened.firstPaint)
       wholeTimes.push(opened.whole)
       firstFrameReach = opened.firstBottom
@@ -86,15 +98,14 @@ async function main(): Promise<void> {
         await browser.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))))
       }
     }
-    await (traceTyping ? traced(browser.devtools, join(profileDir, 'typing.trace.json'), type) : profiled(browser.devtools, profileDir, 'typing', type))
+    await (tracing ? traced(browser.devtools, join(profileDir, 'typing.trace.json'), type) : profiled(browser.devtools, profileDir, 'typing', type))
     const typingCpu = (await browser.mainThreadCpuMs()) - typingCpuBefore
-    const takeKeystrokes = () => browser.page.evaluate(() => (window as unknown as { noteBench: { takeKeystrokes(): number[] } }).noteBench.takeKeystrokes())
+    const takeKeystrokes = () => browser.page.evaluate(() => (window as unknown as BenchWindow).noteBench.takeKeystrokes())
     keyTimes.push(...(await takeKeystrokes()))
 
     // The browser's own floor: the same typing into the same note as plain editable HTML.
-    await browser.page.goto(base)
-    await browser.page.waitForFunction(() => 'noteBench' in window)
-    await browser.page.evaluate((text) => (window as unknown as { noteBench: { openPlain(t: string): void } }).noteBench.openPlain(text), note)
+    await loadPage()
+    await browser.page.evaluate((text) => (window as unknown as BenchWindow).noteBench.openPlain(text), note)
     await browser.page.locator('.note-document h2').nth(20).click()
     await browser.page.keyboard.press('End')
     await takeKeystrokes()
