@@ -7,7 +7,9 @@ import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs'
 import { join } from 'node:path'
 import { startReferenceServer } from '../../app/core/api/testing/referenceServer'
 import { launchBenchChromium } from '../support/benchChromium'
+import type { PageSnapshots } from './browserFloor'
 import { LibraryPage } from './libraryPage'
+import { measureFloor } from './measureFloor'
 import { measureOpen } from './measureOpen'
 import { measureScroll } from './measureScroll'
 import { measureSearch } from './measureSearch'
@@ -24,8 +26,11 @@ const searchRounds = Number(process.env.LIBRARY_BENCH_SEARCH_ROUNDS ?? 2)
 const clicks = Number(process.env.LIBRARY_BENCH_CLICKS ?? 20)
 const scrollStep = Number(process.env.LIBRARY_BENCH_SCROLL_STEP ?? 1200)
 const serverBinary = process.env.COFFERMASTER_SERVER_BIN ?? join(root, 'build/coffermaster-server')
-/** A comma-separated choice of unlock, search, scroll, open; all by default. */
-const only = new Set((process.env.LIBRARY_BENCH_ONLY ?? 'unlock,search,scroll,open').split(','))
+/**
+ * A comma-separated choice of unlock, search, scroll, open and floor (the browser alone replaying
+ * what the page drew in the steps before; last, as it ends the page); all by default.
+ */
+const only = new Set((process.env.LIBRARY_BENCH_ONLY ?? 'unlock,search,scroll,open,floor').split(','))
 
 /** What to stop and remove when the run ends, also when it is interrupted. */
 const cleanups: (() => Promise<void> | void)[] = []
@@ -60,9 +65,16 @@ async function main(): Promise<void> {
   }
   await step('signing in with the first sync', () => library.signIn())
   const unlock = only.has('unlock') ? await step('unlocking', () => measureUnlock(library, unlockRounds)) : null
-  const search = only.has('search') ? await step('searching', () => measureSearch(library, searchRounds)) : null
+  const drawn: Omit<PageSnapshots, 'rows'> = { searches: [], details: [] }
+  const search = only.has('search') ? await step('searching', () => measureSearch(library, searchRounds, drawn.searches)) : null
   const scroll = only.has('scroll') ? await step('scrolling', () => measureScroll(library, scrollStep)) : null
-  const open = only.has('open') ? await step('opening entries', () => measureOpen(library, clicks)) : null
+  const open = only.has('open') ? await step('opening entries', () => measureOpen(library, clicks, drawn.details)) : null
+  const floor = only.has('floor')
+    ? await step('replaying in a static copy', async () => {
+        await library.showAllEntries()
+        return measureFloor(library, drawn, { setSize: entries, stepPx: scrollStep, searchRounds })
+      })
+    : null
   const userAgent = await library.page.evaluate(() => navigator.userAgent)
   printLibraryFigures({
     browser: /(?:Headless)?Chrome\/[\d.]+/.exec(userAgent)?.[0] ?? userAgent,
@@ -72,6 +84,7 @@ async function main(): Promise<void> {
     search,
     scroll,
     open,
+    floor,
   })
 }
 

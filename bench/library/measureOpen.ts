@@ -1,3 +1,4 @@
+import { snapshotPane } from './browserFloor'
 import type { LibraryPage } from './libraryPage'
 
 export interface OpenClick {
@@ -11,9 +12,10 @@ export interface OpenClick {
 
 /**
  * Clicks rows of the list of all entries one after the other, half of them at the top and half in
- * the middle of the list, each time until the clicked entry's detail is painted.
+ * the middle of the list, each time until the clicked entry's detail is painted. Keeps each painted
+ * detail in `drawn`, for the browser's floor.
  */
-export async function measureOpen(library: LibraryPage, clicks: number): Promise<OpenClick[]> {
+export async function measureOpen(library: LibraryPage, clicks: number, drawn: string[] = []): Promise<OpenClick[]> {
   const results: OpenClick[] = []
   await library.showAllEntries()
   for (let k = 0; k < clicks; k++) {
@@ -35,6 +37,7 @@ export async function measureOpen(library: LibraryPage, clicks: number): Promise
     const clicked: number[] = await library.probe((probe) => probe.clicks)
     const at = clicked[clicked.length - 1] ?? NaN
     results.push({ total: painted.painted - at, render: painted.dom - at, paint: painted.painted - painted.dom, cpu })
+    drawn.push(await library.page.evaluate(snapshotPane))
     await library.quiet()
   }
   return results

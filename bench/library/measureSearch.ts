@@ -1,3 +1,4 @@
+import { snapshotColumn, snapshotPane, type SearchSnapshot } from './browserFloor'
 import type { LibraryPage } from './libraryPage'
 
 /** Words of the bench mix: a title word, a note word, a user name and a website part. */
@@ -26,8 +27,11 @@ export interface SearchKey {
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms))
 
-/** Types each word into the sidebar's search box key by key, then clears the box with Escape. */
-export async function measureSearch(library: LibraryPage, rounds: number): Promise<SearchKey[]> {
+/**
+ * Types each word into the sidebar's search box key by key, then clears the box with Escape. Keeps
+ * in `drawn` what the page painted for each query (once), for the browser's floor.
+ */
+export async function measureSearch(library: LibraryPage, rounds: number, drawn: SearchSnapshot[] = []): Promise<SearchKey[]> {
   const keys: SearchKey[] = []
   const { page } = library
   for (let round = 0; round < rounds; round++) {
@@ -60,6 +64,9 @@ export async function measureSearch(library: LibraryPage, rounds: number): Promi
           paint: painted.painted - painted.dom,
           cpu,
         })
+        if (!drawn.some((snapshot) => snapshot.query === query)) {
+          drawn.push({ query, column: await page.evaluate(snapshotColumn), pane: await page.evaluate(snapshotPane) })
+        }
         await sleep(BETWEEN_KEYS_MS)
       }
       await page.keyboard.press('Escape')

@@ -1,4 +1,5 @@
 import { ms, ratio, timings, type Timings } from '../support/timings'
+import type { FloorFigures } from './measureFloor'
 import type { OpenClick } from './measureOpen'
 import type { ScrollFigures } from './measureScroll'
 import type { SearchKey } from './measureSearch'
@@ -15,6 +16,7 @@ export interface LibraryFigures {
   search: SearchKey[] | null
   scroll: ScrollFigures | null
   open: OpenClick[] | null
+  floor: FloorFigures | null
 }
 
 const of = <T>(rows: readonly T[], pick: (row: T) => number): Timings => timings(rows.map(pick).filter((value) => !Number.isNaN(value)))
@@ -60,7 +62,7 @@ function printSearch(keys: SearchKey[]): void {
 }
 
 function printScroll(scroll: ScrollFigures): void {
-  const intervals = scroll.frames.slice(1).map((frame, i) => frame.at - scroll.frames[i]!.at)
+  const intervals = frameIntervals(scroll.frames)
   const frames = timings(intervals)
   const over = intervals.filter((interval) => interval > TARGETS.frameMs).length
   const rows = Math.max(...scroll.frames.map((frame) => frame.rows))
@@ -84,6 +86,34 @@ function printOpen(clicks: OpenClick[]): void {
   console.log(`  part: until painted                              ${p95Line(of(clicks, (c) => c.paint))}`)
 }
 
+function frameIntervals(frames: readonly { at: number }[]): number[] {
+  return frames.slice(1).map((frame, i) => frame.at - frames[i]!.at)
+}
+
+/** The browser alone against the target and against the page's own figure for the same step. */
+function printFloor(floor: FloorFigures, page: LibraryFigures): void {
+  console.log(`the browser alone: a static copy of the page replaying what the page drew, no code of the page's in between:`)
+  if (floor.search.length) {
+    const search = timings(floor.search)
+    const pageP95 = page.search ? of(page.search, (k) => k.beyondWait).p95 : NaN
+    console.log(`  search, keystroke to the painted column: ${p95Line(search)}; p95/target ${ratio(search.p95, TARGETS.searchP95Ms)}; the page's p95 beyond the wait ${ms(pageP95)} ms`)
+  }
+  if (floor.open.length) {
+    const open = timings(floor.open)
+    const pageP95 = page.open ? of(page.open, (c) => c.total).p95 : NaN
+    console.log(`  opening an entry, click to the painted detail: ${p95Line(open)}; p95/target ${ratio(open.p95, TARGETS.openP95Ms)}; the page's p95 ${ms(pageP95)} ms`)
+  }
+  const intervals = frameIntervals(floor.scroll.frames)
+  if (intervals.length) {
+    const frames = timings(intervals)
+    const over = intervals.filter((interval) => interval > TARGETS.frameMs).length
+    const pageWorst = page.scroll ? timings(frameIntervals(page.scroll.frames)).worst : NaN
+    console.log(`  scrolling every row (a virtual list in plain code): longest frame ${ms(frames.worst)} ms, p95 ${ms(frames.p95)} ms, median ${ms(frames.median)} ms; ${over} of ${intervals.length} frames over ${TARGETS.frameMs} ms; longest/target ${ratio(frames.worst, TARGETS.frameMs)}; the page's longest ${ms(pageWorst)} ms`)
+    const longest = [...floor.scroll.longFrames].sort((a, b) => b.duration - a.duration)[0] ?? null
+    console.log(`    animation frames over 50 ms: ${floor.scroll.longFrames.length}; longest ${frameLine(longest)}`)
+  }
+}
+
 export function printLibraryFigures(figures: LibraryFigures): void {
   console.log(`\n== library: ${figures.entries} entries in ${figures.browser}, the built page from the real server, IndexedDB on disk ==`)
   console.log(`(load average ${figures.load.before} before, ${figures.load.after} after; wall-clock figures include waiting for a CPU, CPU figures are the page's main thread only)`)
@@ -91,4 +121,5 @@ export function printLibraryFigures(figures: LibraryFigures): void {
   if (figures.search) printSearch(figures.search)
   if (figures.scroll) printScroll(figures.scroll)
   if (figures.open) printOpen(figures.open)
+  if (figures.floor) printFloor(figures.floor, figures)
 }

@@ -1,0 +1,86 @@
+import { virtualList, snapshotRows, takeOver, type PageSnapshots } from './browserFloor'
+import type { LibraryPage } from './libraryPage'
+import { SEARCH_WORDS } from './measureSearch'
+import type { LongFrame, ScrollFrame } from './probe'
+
+export interface FloorFigures {
+  /** Keystroke to the painted search column, per key replayed. */
+  search: number[]
+  /** Click to the painted detail, per row clicked. */
+  open: number[]
+  scroll: { frames: ScrollFrame[]; longFrames: LongFrame[] }
+}
+
+/** Scroll positions at which the list's rendered rows are kept as models for the copy's rows. */
+const ROW_SAMPLES = 12
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms))
+
+/**
+ * Takes rows from the real list of all entries (shown, scrolled to the top), swaps the page for its
+ * static copy and replays there the searches the real page drew; then makes the copy's list a
+ * plain virtual list of every entry, replays the opens and scrolls the whole list at the same step. Ends the page's life:
+ * run it last.
+ */
+export async function measureFloor(
+  library: LibraryPage,
+  snapshots: Omit<PageSnapshots, 'rows'>,
+  options: { setSize: number; stepPx: number; searchRounds: number },
+): Promise<FloorFigures> {
+  const rows = new Set<string>()
+  for (let i = 0; i < ROW_SAMPLES; i++) {
+    await library.page.evaluate((top) => window.__bench.scrollListTo(top), i * 37_000)
+    await sleep(200)
+    for (const row of await library.page.evaluate(snapshotRows)) rows.add(row)
+  }
+  await library.probe((probe) => probe.scrollListTo(0))
+  await sleep(200)
+  await library.page.evaluate(takeOver, snapshots)
+  await library.quiet()
+
+  const search: number[] = []
+  if (snapshots.searches.length > 0) {
+    for (let round = 0; round < options.searchRounds; round++) {
+      for (const word of SEARCH_WORDS) {
+        await library.searchBox().click()
+        for (let i = 0; i < word.length; i++) {
+          await library.arm({ kind: 'searchShows', query: word.slice(0, i + 1) })
+          await library.page.keyboard.type(word[i]!)
+          const painted = await library.settled()
+          const keydowns = await library.probe((probe) => probe.keydowns)
+          search.push(painted.painted - (keydowns[0]?.at ?? NaN))
+          await sleep(40)
+        }
+        await library.page.keyboard.press('Escape')
+        await library.quiet()
+      }
+    }
+  }
+
+  // Opening and scrolling in the list of every entry, kept virtual by the copy's own few lines.
+  await library.page.evaluate(virtualList, { rows: [...rows], setSize: options.setSize })
+  await library.quiet()
+  const open: number[] = []
+  for (let k = 0; k < snapshots.details.length; k++) {
+    if (k === Math.floor(snapshots.details.length / 2)) {
+      await library.probe((probe) => probe.scrollListTo(300_000))
+      await library.quiet()
+    }
+    const candidates: string[] = await library.probe((probe) => probe.visibleRowIds())
+    const id = candidates[k % candidates.length]
+    if (!id) throw new Error('floor: the copy shows no row to click')
+    const previousTitle: string = await library.probe((probe) => probe.detailTitle())
+    await library.arm({ kind: 'detailOf', id, previousTitle })
+    await library.page.locator(`[role="option"][data-entry-id="${id}"]`).click()
+    const painted = await library.settled()
+    const clicks = await library.probe((probe) => probe.clicks)
+    open.push(painted.painted - (clicks[clicks.length - 1] ?? NaN))
+    await library.quiet()
+  }
+
+  await library.probe((probe) => probe.scrollListTo(0))
+  await library.quiet()
+  await library.probe((probe) => probe.reset())
+  const run = await library.page.evaluate((step) => window.__bench.scrollThrough(step), options.stepPx)
+  const longFrames = await library.probe((probe) => probe.longFrames)
+  return { search, open, scroll: { frames: run.frames, longFrames } }
+}
