@@ -199,4 +199,30 @@ describe('the library view on a real vault', () => {
     ])
     expect(subtitle()).toBe(`${count} Einträge · nur für dich`)
   })
+
+  it('shows each row with its own entry while a long list scrolls', { timeout: 30_000 }, async () => {
+    const count = 240
+    const { vault } = await openLibrary('/alle', (home) =>
+      Array.from({ length: count }, (_, i) => entry(home, { title: `Eintrag ${i}`, username: `person${i}` }, new Date(Date.UTC(2026, 0, 1, 0, 0, i)).toISOString())),
+    )
+    const titleOf = new Map(vault.entries.map((shown) => [shown.id, shown.state.kind === 'ok' ? shown.state.payload.title : '']))
+    const scroller = document.querySelector<HTMLElement>('.entry-list')!
+    const idAt = new Map<string, string>()
+    // Down in uneven steps, past the end and back up: rows enter and leave in both directions.
+    for (const top of [0, 130, 700, 2_000, 2_050, 9_000, 14_500, 6_000, 5_990, 0]) {
+      scroller.scrollTop = top
+      scroller.dispatchEvent(new Event('scroll'))
+      await flushPromises()
+      const rows = [...document.querySelectorAll<HTMLElement>('[role=option]')]
+      const positions = rows.map((row) => Number(row.getAttribute('aria-posinset')))
+      expect(positions).toEqual(positions.map((_, i) => positions[0]! + i))
+      for (const row of rows) {
+        const id = row.dataset.entryId!
+        expect(row.querySelector('.entry-row__title')!.textContent).toBe(titleOf.get(id))
+        expect(idAt.get(row.getAttribute('aria-posinset')!) ?? id).toBe(id)
+        idAt.set(row.getAttribute('aria-posinset')!, id)
+      }
+    }
+    expect(idAt.size).toBeGreaterThan(100)
+  })
 })
