@@ -104,6 +104,23 @@ export class LibraryPage {
     return this.page.getByRole('listbox').getByRole('option').first()
   }
 
+  /**
+   * Picks the row to open as the `k`-th of `count` clicks (the first half at the top of the list,
+   * the second half in its middle), arms the probe for its detail and gives its id.
+   */
+  async armRowOpen(k: number, count: number): Promise<string> {
+    if (k === Math.floor(count / 2)) {
+      await this.probe((probe) => probe.scrollListTo(300_000))
+      await this.quiet()
+    }
+    const candidates: string[] = await this.probe((probe) => probe.visibleRowIds())
+    const id = candidates[k % candidates.length]
+    if (!id) throw new Error('the list shows no row to click')
+    const previousTitle: string = await this.probe((probe) => probe.detailTitle())
+    await this.arm({ kind: 'detailOf', id, previousTitle })
+    return id
+  }
+
   /** Signs in through the sign-in form and waits for the first sync to fill the list. */
   async signIn(): Promise<void> {
     await this.page.goto(`${this.baseUrl}/anmelden`)

@@ -61,15 +61,7 @@ export async function measureFloor(
   await library.quiet()
   const open: number[] = []
   for (let k = 0; k < snapshots.details.length; k++) {
-    if (k === Math.floor(snapshots.details.length / 2)) {
-      await library.probe((probe) => probe.scrollListTo(300_000))
-      await library.quiet()
-    }
-    const candidates: string[] = await library.probe((probe) => probe.visibleRowIds())
-    const id = candidates[k % candidates.length]
-    if (!id) throw new Error('floor: the copy shows no row to click')
-    const previousTitle: string = await library.probe((probe) => probe.detailTitle())
-    await library.arm({ kind: 'detailOf', id, previousTitle })
+    const id = await library.armRowOpen(k, snapshots.details.length)
     await library.page.locator(`[role="option"][data-entry-id="${id}"]`).click()
     const painted = await library.settled()
     const clicks = await library.probe((probe) => probe.clicks)

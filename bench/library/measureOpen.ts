@@ -19,15 +19,7 @@ export async function measureOpen(library: LibraryPage, clicks: number, drawn: s
   const results: OpenClick[] = []
   await library.showAllEntries()
   for (let k = 0; k < clicks; k++) {
-    if (k === Math.floor(clicks / 2)) {
-      await library.probe((probe) => probe.scrollListTo(300_000))
-      await library.quiet()
-    }
-    const candidates: string[] = await library.probe((probe) => probe.visibleRowIds())
-    const id = candidates[k % candidates.length]
-    if (!id) throw new Error('open: the list shows no row to click')
-    const previousTitle: string = await library.probe((probe) => probe.detailTitle())
-    await library.arm({ kind: 'detailOf', id, previousTitle })
+    const id = await library.armRowOpen(k, clicks)
     const open = () =>
       library.measureCpu(async () => {
         await library.page.locator(`[role="option"][data-entry-id="${id}"]`).click()
