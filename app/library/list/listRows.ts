@@ -23,6 +23,9 @@ export interface ListRow {
 
 export type RowMarker = 'favorite' | 'warning' | 'totp' | null
 
+/** The symbol of each marker. */
+export const MARKER_ICONS = { favorite: 'star', warning: 'triangle-alert', totp: 'clock' } as const
+
 /** The marks' names in the interface language, looked up once per list rather than per row. */
 export type MarkerLabels = Record<Exclude<RowMarker, null>, string>
 

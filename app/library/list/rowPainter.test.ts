@@ -1,0 +1,82 @@
+// @vitest-environment happy-dom
+import { beforeEach, describe, expect, it } from 'vitest'
+import type { ListRow } from './listRows'
+import { RowPainter, type RowContext, type RowRun } from './rowPainter'
+
+const context: RowContext = {
+  texts: { damaged: 'Beschädigt', unsupported: 'Nicht unterstützt', note: 'Notiz' },
+  markerLabels: { favorite: 'Favorit', warning: 'Passwort prüfen', totp: 'Einmalcode' },
+  locale: 'de',
+  collectionNames: new Map([['c', 'Privat']]),
+  setSize: 100,
+  rowHeight: 60,
+}
+
+const row = (id: string, fields: Partial<ListRow> = {}): ListRow => ({
+  id, collectionId: 'c', state: 'ok', type: 'password', title: `Eintrag ${id}`, username: `user-${id}`, urls: [], color: null, icon: null,
+  tags: [], favorite: false, hasTotp: false, warning: false, supported: true, ...fields,
+})
+
+const run = (rows: ListRow[], fields: Partial<RowRun> = {}): RowRun => ({ rows, start: 0, selectedId: null, tabStopId: rows[0]?.id ?? null, spaceAbove: 0, spaceBelow: 0, ...fields })
+
+let listbox: HTMLElement
+let painter: RowPainter
+beforeEach(() => {
+  listbox = document.createElement('div')
+  painter = new RowPainter(listbox)
+})
+
+const options = () => [...listbox.querySelectorAll<HTMLElement>('[role=option]')]
+const shown = (option: HTMLElement) => ({
+  title: option.querySelector('.entry-row__title')?.textContent,
+  subline: option.querySelector('.entry-row__subline')?.textContent ?? null,
+  tile: option.querySelector<HTMLElement>('.entry-tile')?.dataset.kind,
+  marker: option.querySelector('.row-marker')?.getAttribute('title') ?? null,
+  damaged: option.querySelector('.entry-row')!.classList.contains('entry-row--damaged'),
+})
+
+describe('the row painter', () => {
+  it.each<[string, ListRow, ReturnType<typeof shown>]>([
+    ['a password with its user', row('a', { hasTotp: true }), { title: 'Eintrag a', subline: 'Privat · user-a', tile: 'letter', marker: 'Einmalcode', damaged: false }],
+    ['a note', row('b', { type: 'note', username: null, favorite: true, warning: true }), { title: 'Eintrag b', subline: 'Privat · Notiz', tile: 'icon', marker: 'Favorit', damaged: false }],
+    ['a website without user', row('c', { username: null, urls: ['https://www.bank.test/login'], warning: true }), { title: 'Eintrag c', subline: 'Privat · bank.test', tile: 'letter', marker: 'Passwort prüfen', damaged: false }],
+    ['a type of a newer client', row('d', { type: 'card', supported: false }), { title: 'Eintrag d', subline: 'Privat · Nicht unterstützt', tile: 'letter', marker: null, damaged: false }],
+    ['a damaged entry', row('e', { state: 'damaged', type: 'damaged', title: '', username: null }), { title: 'Beschädigt', subline: 'Privat', tile: 'letter', marker: null, damaged: true }],
+  ])('draws %s', (_label, given, expected) => {
+    painter.paint(run([given]), context)
+    expect(shown(options()[0]!)).toEqual(expected)
+  })
+
+  it('keeps the elements of rows that stay while the run moves, in the run’s order and positions', () => {
+    const rows = Array.from({ length: 8 }, (_, i) => row(String(i)))
+    painter.paint(run(rows.slice(0, 5)), context)
+    const before = new Map(options().map((option) => [option.dataset.entryId, option]))
+    painter.paint(run(rows.slice(3, 8), { start: 3, spaceAbove: 180, spaceBelow: 5520 }), context)
+    expect(options().map((option) => [option.dataset.entryId, option.getAttribute('aria-posinset'), option.getAttribute('aria-setsize')])).toEqual(
+      rows.slice(3, 8).map((shownRow, i) => [shownRow.id, String(4 + i), '100']),
+    )
+    expect(options().map((option) => option === before.get(option.dataset.entryId))).toEqual([true, true, false, false, false])
+    const [above, below] = [listbox.firstElementChild as HTMLElement, listbox.lastElementChild as HTMLElement]
+    expect([above.style.height, above.hidden, below.style.height, below.hidden]).toEqual(['180px', false, '5520px', false])
+  })
+
+  it('moves the selection and the tab stop without drawing the rows again, and redraws a row whose marks changed', () => {
+    const rows = [row('a'), row('b'), row('c')]
+    painter.paint(run(rows, { selectedId: 'a', tabStopId: 'a' }), context)
+    const contents = options().map((option) => option.firstElementChild)
+    painter.paint(run([rows[0]!, { ...rows[1]!, favorite: true }, rows[2]!], { selectedId: 'c', tabStopId: 'c' }), context)
+    expect(options().map((option) => [option.getAttribute('aria-selected'), option.tabIndex, option.classList.contains('entry-list__row--selected')])).toEqual([
+      ['false', -1, false],
+      ['false', -1, false],
+      ['true', 0, true],
+    ])
+    expect(options().map((option, i) => option.firstElementChild === contents[i])).toEqual([true, false, true])
+    expect(shown(options()[1]!).marker).toBe('Favorit')
+  })
+
+  it('draws the texts again in another language', () => {
+    painter.paint(run([row('n', { type: 'note', username: null })]), context)
+    painter.paint(run([row('n', { type: 'note', username: null })]), { ...context, locale: 'en', texts: { ...context.texts, note: 'Note' }, collectionNames: null })
+    expect(shown(options()[0]!).subline).toBe('Note')
+  })
+})

@@ -1,0 +1,146 @@
+import { iconElement } from '@/kit/iconElement'
+import { lookupBrandOrLoad, tileElement, tileKey } from '@/library/icons/tileElement'
+import { describeTile } from '@/library/icons/tileRule'
+import { MARKER_ICONS, rowMarker, rowSubline, rowTitle, type ListRow, type MarkerLabels, type RowTexts } from './listRows'
+import './entryRow.css'
+
+/** What every row of one list shares. */
+export interface RowContext {
+  texts: RowTexts
+  markerLabels: MarkerLabels
+  locale: string
+  /** Collection names by id when rows name their collection; null when they do not. */
+  collectionNames: Map<string, string> | null
+  /** Rows in the whole list, for `aria-setsize`. */
+  setSize: number
+  rowHeight: number
+}
+
+/** The rows to show now: a run of the list starting at position `start` (0-based). */
+export interface RowRun {
+  rows: readonly ListRow[]
+  start: number
+  selectedId: string | null
+  /** The one row in the tab order. */
+  tabStopId: string | null
+  /** Heights of the space above and below the run, for the rows not rendered. */
+  spaceAbove: number
+  spaceBelow: number
+}
+
+interface PaintedRow {
+  element: HTMLElement
+  /** What the row's content was drawn from; equal content is not drawn again. */
+  content: string
+}
+
+const SELECTED = 'entry-list__row--selected'
+
+/**
+ * Draws a list's rows into its listbox element, which it owns: one element per row, kept while the
+ * row stays in the run and changed only where what it shows changed. A fast scroll brings a score
+ * of new rows every frame; built here from plain elements they cost the page a few milliseconds,
+ * where components for each row, tile and marker left garbage that stalled frames.
+ */
+export class RowPainter {
+  private readonly painted = new Map<string, PaintedRow>()
+  private readonly above = spacer()
+  private readonly below = spacer()
+
+  constructor(private readonly listbox: HTMLElement) {
+    listbox.replaceChildren(this.above, this.below)
+  }
+
+  paint(run: RowRun, context: RowContext): void {
+    const shown = new Set(run.rows.map((row) => row.id))
+    for (const [id, painted] of this.painted) {
+      if (shown.has(id)) continue
+      painted.element.remove()
+      this.painted.delete(id)
+    }
+    let next: Element = this.below
+    for (let index = run.rows.length - 1; index >= 0; index--) {
+      const row = run.rows[index]!
+      let painted = this.painted.get(row.id)
+      if (!painted) {
+        painted = { element: rowElement(row.id, context.rowHeight), content: '' }
+        this.painted.set(row.id, painted)
+      }
+      updateRow(painted, row, run.start + index, run, context)
+      if (painted.element.nextElementSibling !== next) this.listbox.insertBefore(painted.element, next)
+      next = painted.element
+    }
+    setHeight(this.above, run.spaceAbove)
+    setHeight(this.below, run.spaceBelow)
+  }
+}
+
+function spacer(): HTMLElement {
+  const element = document.createElement('div')
+  element.className = 'entry-list__spacer'
+  element.setAttribute('aria-hidden', 'true')
+  element.hidden = true
+  return element
+}
+
+function setHeight(space: HTMLElement, height: number): void {
+  space.hidden = height <= 0
+  space.style.height = `${height}px`
+}
+
+function rowElement(id: string, height: number): HTMLElement {
+  const element = document.createElement('div')
+  element.className = 'entry-list__row'
+  element.setAttribute('role', 'option')
+  element.dataset.entryId = id
+  element.style.height = `${height}px`
+  return element
+}
+
+function setAttribute(element: Element, name: string, value: string): void {
+  if (element.getAttribute(name) !== value) element.setAttribute(name, value)
+}
+
+function updateRow(painted: PaintedRow, row: ListRow, position: number, run: RowRun, context: RowContext): void {
+  const { element } = painted
+  const selected = row.id === run.selectedId
+  element.classList.toggle(SELECTED, selected)
+  setAttribute(element, 'aria-selected', String(selected))
+  setAttribute(element, 'aria-setsize', String(context.setSize))
+  setAttribute(element, 'aria-posinset', String(position + 1))
+  setAttribute(element, 'tabindex', row.id === run.tabStopId ? '0' : '-1')
+
+  const title = rowTitle(row, context.texts)
+  const collectionName = context.collectionNames ? (context.collectionNames.get(row.collectionId) ?? '') : null
+  const subline = rowSubline(row, collectionName, context.texts)
+  const marker = rowMarker(row)
+  const markerLabel = marker ? context.markerLabels[marker] : ''
+  // The tile is looked up on every paint: a brand table that arrives later redraws it.
+  const tile = describeTile(row, lookupBrandOrLoad, context.locale)
+  const content = [row.state, title, subline, marker ?? '', markerLabel, tileKey(tile)].join('\n')
+  if (content === painted.content) return
+  painted.content = content
+
+  const line = document.createElement('span')
+  line.className = row.state === 'damaged' ? 'entry-row entry-row--damaged' : 'entry-row'
+  const text = document.createElement('span')
+  text.className = 'entry-row__text'
+  text.append(textSpan('entry-row__title', title))
+  if (subline) text.append(textSpan('entry-row__subline', subline))
+  line.append(tileElement(tile), text)
+  if (marker) {
+    const mark = document.createElement('span')
+    mark.className = `row-marker row-marker--${marker}`
+    mark.title = markerLabel
+    mark.append(iconElement(MARKER_ICONS[marker], 15, markerLabel))
+    line.append(mark)
+  }
+  element.replaceChildren(line)
+}
+
+function textSpan(className: string, text: string): HTMLElement {
+  const span = document.createElement('span')
+  span.className = className
+  span.textContent = text
+  return span
+}
