@@ -22,7 +22,7 @@ export function iconElement(name: string, size: number, label?: string): SVGSVGE
     focusable: 'false',
     ...(label ? { role: 'img', 'aria-label': label } : { 'aria-hidden': 'true' }),
   }
-  for (const [name, value] of Object.entries(attributes)) svg.setAttribute(name, value)
+  for (const [attribute, value] of Object.entries(attributes)) svg.setAttribute(attribute, value)
   for (const [tag, partAttributes] of iconNode(name) ?? []) {
     const part = document.createElementNS(SVG, tag)
     for (const [key, value] of Object.entries(partAttributes)) part.setAttribute(key, String(value))
