@@ -49,3 +49,14 @@ export const brandTable: BrandTable = createBrandTable(
   () => import('./brandRows.generated'),
   (error) => logEvent('brand table failed', error),
 )
+
+/**
+ * A brand's row, asking for the table when it has not arrived. Only a tile that would show a brand
+ * asks (the rule looks a brand up only then); the lookup is reactive, so a reader inside an effect
+ * draws again when the rows arrive.
+ */
+export function lookupBrandOrLoad(key: string): BrandRow | null {
+  const row = brandTable.lookup(key)
+  if (row === null) void brandTable.load()
+  return row
+}

@@ -1,21 +1,8 @@
 import './entryTile.css'
 import { iconElement } from '@/kit/iconElement'
-import { brandTable } from './brandTable'
-import type { BrandRow } from './brandTable'
 import type { TileDescription } from './tileRule'
 
 const SVG = 'http://www.w3.org/2000/svg'
-
-/**
- * A brand's row, asking for the table when it has not arrived. Only a tile that would show a brand
- * asks (the rule looks a brand up only then); the lookup is reactive, so a reader inside an effect
- * draws again when the rows arrive.
- */
-export function lookupBrandOrLoad(key: string): BrandRow | null {
-  const row = brandTable.lookup(key)
-  if (row === null) void brandTable.load()
-  return row
-}
 
 /** What tells two tiles apart on screen: equal keys draw equal tiles. */
 export function tileKey(tile: TileDescription): string {

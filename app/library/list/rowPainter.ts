@@ -1,5 +1,6 @@
 import { iconElement } from '@/kit/iconElement'
-import { lookupBrandOrLoad, tileElement, tileKey } from '@/library/icons/tileElement'
+import { lookupBrandOrLoad } from '@/library/icons/brandTable'
+import { tileElement, tileKey } from '@/library/icons/tileElement'
 import { describeTile } from '@/library/icons/tileRule'
 import { MARKER_ICONS, rowMarker, rowSubline, rowTitle, type ListRow, type MarkerLabels, type RowTexts } from './listRows'
 import './entryRow.css'
