@@ -20,7 +20,7 @@ const DetailStub = defineComponent({
   props: { entry: { type: Object, required: true }, reuseCount: { type: Number, required: true } },
   setup(props, { expose }) {
     expose({ focus: () => undefined, copyPassword: () => undefined, copyUsername: () => undefined, copyTotp: () => undefined })
-    return () => h('section', { 'data-detail': (props.entry as { id: string }).id })
+    return () => h('section', { 'data-detail': (props.entry as { id: string }).id, 'data-reuse': props.reuseCount })
   },
 })
 
@@ -137,6 +137,23 @@ describe('the library view on a real vault', () => {
     await router.push(`/alle/${only!.id}`)
     await flushPromises()
     expect([paneTitle(), shownDetail()]).toEqual([null, only!.id])
+  })
+
+  it('tells the detail how many other entries share its password, in any collection', async () => {
+    const { router, vault } = await openLibrary('/alle', (home, work) => [
+      entry(home, { title: 'Mail', password: 'geheim' }, '2026-01-05T00:00:00Z'),
+      entry(work, { title: 'Wiki', password: 'geheim' }, '2026-01-04T00:00:00Z'),
+      entry(home, { title: 'Shop', password: 'geheim' }, '2026-01-03T00:00:00Z'),
+      entry(home, { title: 'Bank', password: 'anders' }, '2026-01-02T00:00:00Z'),
+      entry(home, { title: 'Leer', password: '' }, '2026-01-01T00:00:00Z'),
+    ])
+    const counts: Record<string, string | null | undefined> = {}
+    for (const shown of vault.entries) {
+      await router.push(`/alle/${shown.id}`)
+      await flushPromises()
+      counts[shown.state.kind === 'ok' ? shown.state.payload.title : shown.id] = document.querySelector('[data-detail]')?.getAttribute('data-reuse')
+    }
+    expect(counts).toEqual({ Mail: '2', Wiki: '2', Shop: '2', Bank: '0', Leer: '0' })
   })
 
   it('moves the selection with the keys, one history entry per move, and keeps focus on the list', async () => {

@@ -8,7 +8,7 @@ export interface FloorFigures {
   search: number[]
   /** Click to the painted detail, per row clicked. */
   open: number[]
-  scroll: { frames: ScrollFrame[]; longFrames: LongFrame[] }
+  scroll: { frames: ScrollFrame[]; longFrames: LongFrame[]; cpu: number }
 }
 
 /** Scroll positions at which the list's rendered rows are kept as models for the copy's rows. */
@@ -72,7 +72,7 @@ export async function measureFloor(
   await library.probe((probe) => probe.scrollListTo(0))
   await library.quiet()
   await library.probe((probe) => probe.reset())
-  const run = await library.page.evaluate((step) => window.__bench.scrollThrough(step), options.stepPx)
+  const { result: run, cpu } = await library.measureCpu(() => library.page.evaluate((step) => window.__bench.scrollThrough(step), options.stepPx))
   const longFrames = await library.probe((probe) => probe.longFrames)
-  return { search, open, scroll: { frames: run.frames, longFrames } }
+  return { search, open, scroll: { frames: run.frames, longFrames, cpu } }
 }

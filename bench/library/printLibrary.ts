@@ -108,7 +108,9 @@ function printFloor(floor: FloorFigures, page: LibraryFigures): void {
     const frames = timings(intervals)
     const over = intervals.filter((interval) => interval > TARGETS.frameMs).length
     const pageWorst = page.scroll ? timings(frameIntervals(page.scroll.frames)).worst : NaN
+    const pageCpu = page.scroll ? page.scroll.cpu / Math.max(1, frameIntervals(page.scroll.frames).length) : NaN
     console.log(`  scrolling every row (a virtual list in plain code): longest frame ${ms(frames.worst)} ms, p95 ${ms(frames.p95)} ms, median ${ms(frames.median)} ms; ${over} of ${intervals.length} frames over ${TARGETS.frameMs} ms; longest/target ${ratio(frames.worst, TARGETS.frameMs)}; the page's longest ${ms(pageWorst)} ms`)
+    console.log(`    main-thread CPU ${ms(floor.scroll.cpu / intervals.length)} ms per frame; the page's ${ms(pageCpu)} ms`)
     const longest = [...floor.scroll.longFrames].sort((a, b) => b.duration - a.duration)[0] ?? null
     console.log(`    animation frames over 50 ms: ${floor.scroll.longFrames.length}; longest ${frameLine(longest)}`)
   }

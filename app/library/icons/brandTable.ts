@@ -15,6 +15,8 @@ export interface BrandTable {
   load(): Promise<BrandRows | null>
   /** The row of a brand key; null while the table has not arrived (reactive: readers update when it does). */
   lookup(key: string): BrandRow | null
+  /** Whether the rows have arrived, without asking for them (reactive, as `lookup`). */
+  arrived(): boolean
 }
 
 /**
@@ -41,7 +43,7 @@ export function createBrandTable(importRows: () => Promise<{ brandRows: BrandRow
     return table !== null && Object.hasOwn(table, key) ? table[key]! : null
   }
 
-  return { load, lookup }
+  return { load, lookup, arrived: () => rows.value !== null }
 }
 
 /** The page's brand table: its rows are a chunk of their own, fetched when a tile first needs one. */

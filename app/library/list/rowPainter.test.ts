@@ -1,5 +1,6 @@
 // @vitest-environment happy-dom
-import { beforeEach, describe, expect, it } from 'vitest'
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+import { ref, watchEffect } from 'vue'
 import type { ListRow } from './listRows'
 import { RowPainter, type RowContext, type RowRun } from './rowPainter'
 
@@ -74,9 +75,29 @@ describe('the row painter', () => {
     expect(shown(options()[1]!).marker).toBe('Favorit')
   })
 
-  it('draws the texts again in another language', () => {
-    painter.paint(run([row('n', { type: 'note', username: null })]), context)
-    painter.paint(run([row('n', { type: 'note', username: null })]), { ...context, locale: 'en', texts: { ...context.texts, note: 'Note' }, collectionNames: null })
-    expect(shown(options()[0]!).subline).toBe('Note')
+  it('draws the same rows again in another language', () => {
+    const rows = [row('n', { type: 'note', username: null }), row('f', { favorite: true })]
+    painter.paint(run(rows), context)
+    painter.paint(run(rows), { ...context, locale: 'en', texts: { ...context.texts, note: 'Note' }, markerLabels: { ...context.markerLabels, favorite: 'Favourite' }, collectionNames: null })
+    expect(options().map((option) => [shown(option).subline, shown(option).marker])).toEqual([
+      ['Note', null],
+      ['user-f', 'Favourite'],
+    ])
+  })
+
+  it('draws a brand’s tile when the brand table arrives, with no other change', async () => {
+    // A module registry of its own, so that the table has not arrived for any earlier test.
+    vi.resetModules()
+    const [{ RowPainter: FreshPainter }, { brandTable }] = await Promise.all([import('./rowPainter'), import('@/library/icons/brandTable')])
+    const fresh = new FreshPainter(listbox)
+    const rows = [row('g', { urls: ['https://github.com/login'] }), row('h')]
+    const selectedId = ref('g')
+    const stop = watchEffect(() => fresh.paint(run(rows, { selectedId: selectedId.value }), context), { flush: 'sync' })
+    // A paint that draws no row still waits for the table.
+    selectedId.value = 'h'
+    expect(shown(options()[0]!).tile).toBe('letter')
+    await brandTable.load()
+    expect(shown(options()[0]!).tile).toBe('brand')
+    stop()
   })
 })

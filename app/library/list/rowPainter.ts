@@ -1,5 +1,5 @@
 import { iconElement } from '@/kit/iconElement'
-import { lookupBrandOrLoad } from '@/library/icons/brandTable'
+import { brandTable, lookupBrandOrLoad } from '@/library/icons/brandTable'
 import { tileElement, tileKey } from '@/library/icons/tileElement'
 import { describeTile } from '@/library/icons/tileRule'
 import { MARKER_ICONS, rowMarker, rowSubline, rowTitle, type ListRow, type MarkerLabels, type RowTexts } from './listRows'
@@ -31,8 +31,22 @@ export interface RowRun {
 
 interface PaintedRow {
   element: HTMLElement
+  /** The row and the paint's shared inputs it was last drawn from: while both are the same, nothing it shows can differ. */
+  row: ListRow | null
+  inputs: SharedInputs | null
   /** What the row's content was drawn from; equal content is not drawn again. */
   content: string
+  /** Selection, tab stop, position and list size as last set. */
+  place: string
+}
+
+/** What a row's content depends on besides the row itself. */
+interface SharedInputs {
+  texts: RowTexts
+  markerLabels: MarkerLabels
+  locale: string
+  collectionNames: Map<string, string> | null
+  brandsArrived: boolean
 }
 
 const SELECTED = 'entry-list__row--selected'
@@ -47,12 +61,14 @@ export class RowPainter {
   private readonly painted = new Map<string, PaintedRow>()
   private readonly above = spacer()
   private readonly below = spacer()
+  private inputs: SharedInputs | null = null
 
   constructor(private readonly listbox: HTMLElement) {
     listbox.replaceChildren(this.above, this.below)
   }
 
   paint(run: RowRun, context: RowContext): void {
+    const inputs = this.sharedInputs(context)
     const shown = new Set(run.rows.map((row) => row.id))
     for (const [id, painted] of this.painted) {
       if (shown.has(id)) continue
@@ -64,15 +80,38 @@ export class RowPainter {
       const row = run.rows[index]!
       let painted = this.painted.get(row.id)
       if (!painted) {
-        painted = { element: rowElement(row.id, context.rowHeight), content: '' }
+        painted = { element: rowElement(row.id, context.rowHeight), row: null, inputs: null, content: '', place: '' }
         this.painted.set(row.id, painted)
       }
-      updateRow(painted, row, run.start + index, run, context)
+      placeRow(painted, row.id, run.start + index, run, context.setSize)
+      if (painted.row !== row || painted.inputs !== inputs) drawRow(painted, row, context)
+      painted.row = row
+      painted.inputs = inputs
       if (painted.element.nextElementSibling !== next) this.listbox.insertBefore(painted.element, next)
       next = painted.element
     }
     setHeight(this.above, run.spaceAbove)
     setHeight(this.below, run.spaceBelow)
+  }
+
+  /**
+   * The same object as last time while nothing shared changed, so that rows staying in the run are
+   * passed over: a selection move or a scroll step then only draws what it brings. Reading whether
+   * the brand table arrived keeps a painting effect subscribed to it even when no row looked a brand
+   * up this time, so tiles waiting for it are drawn again when it comes.
+   */
+  private sharedInputs(context: RowContext): SharedInputs {
+    const next: SharedInputs = {
+      texts: context.texts,
+      markerLabels: context.markerLabels,
+      locale: context.locale,
+      collectionNames: context.collectionNames,
+      brandsArrived: brandTable.arrived(),
+    }
+    const last = this.inputs
+    const same = last !== null && (Object.keys(next) as (keyof SharedInputs)[]).every((key) => last[key] === next[key])
+    if (!same) this.inputs = next
+    return this.inputs!
   }
 }
 
@@ -98,25 +137,26 @@ function rowElement(id: string, height: number): HTMLElement {
   return element
 }
 
-function setAttribute(element: Element, name: string, value: string): void {
-  if (element.getAttribute(name) !== value) element.setAttribute(name, value)
+function placeRow(painted: PaintedRow, id: string, position: number, run: RowRun, setSize: number): void {
+  const selected = id === run.selectedId
+  const tabStop = id === run.tabStopId
+  const place = `${selected}|${tabStop}|${position}|${setSize}`
+  if (place === painted.place) return
+  painted.place = place
+  const { element } = painted
+  element.classList.toggle(SELECTED, selected)
+  element.setAttribute('aria-selected', String(selected))
+  element.setAttribute('aria-setsize', String(setSize))
+  element.setAttribute('aria-posinset', String(position + 1))
+  element.setAttribute('tabindex', tabStop ? '0' : '-1')
 }
 
-function updateRow(painted: PaintedRow, row: ListRow, position: number, run: RowRun, context: RowContext): void {
-  const { element } = painted
-  const selected = row.id === run.selectedId
-  element.classList.toggle(SELECTED, selected)
-  setAttribute(element, 'aria-selected', String(selected))
-  setAttribute(element, 'aria-setsize', String(context.setSize))
-  setAttribute(element, 'aria-posinset', String(position + 1))
-  setAttribute(element, 'tabindex', row.id === run.tabStopId ? '0' : '-1')
-
+function drawRow(painted: PaintedRow, row: ListRow, context: RowContext): void {
   const title = rowTitle(row, context.texts)
   const collectionName = context.collectionNames ? (context.collectionNames.get(row.collectionId) ?? '') : null
   const subline = rowSubline(row, collectionName, context.texts)
   const marker = rowMarker(row)
   const markerLabel = marker ? context.markerLabels[marker] : ''
-  // The tile is looked up on every paint: a brand table that arrives later redraws it.
   const tile = describeTile(row, lookupBrandOrLoad, context.locale)
   const content = [row.state, title, subline, marker ?? '', markerLabel, tileKey(tile)].join('\n')
   if (content === painted.content) return
@@ -136,7 +176,7 @@ function updateRow(painted: PaintedRow, row: ListRow, position: number, run: Row
     mark.append(iconElement(MARKER_ICONS[marker], 15, markerLabel))
     line.append(mark)
   }
-  element.replaceChildren(line)
+  painted.element.replaceChildren(line)
 }
 
 function textSpan(className: string, text: string): HTMLElement {

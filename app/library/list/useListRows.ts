@@ -26,11 +26,21 @@ export function useListRows() {
   })
   const rowsById = computed(() => new Map(rows.value.map((row) => [row.id, row])))
 
+  // Counted once per change of the vault, not on every opened entry: the vault may hold thousands.
+  const passwordUses = computed(() => {
+    const uses = new Map<string, number>()
+    for (const entry of readable.value) {
+      const password = entry.payload.password
+      if (password) uses.set(password, (uses.get(password) ?? 0) + 1)
+    }
+    return uses
+  })
+
   /** How many other readable entries use the same non-empty password as `entryId`. */
   function reuseCount(entryId: string): number {
-    const own = readable.value.find((entry) => entry.id === entryId)?.payload.password
-    if (!own) return 0
-    return readable.value.filter((entry) => entry.id !== entryId && entry.payload.password === own).length
+    const entry = vault.entryById(entryId)
+    const own = entry && isOkEntry(entry) ? entry.state.payload.password : undefined
+    return own ? (passwordUses.value.get(own) ?? 1) - 1 : 0
   }
 
   return { rows, rowsById, reuseCount }
