@@ -1,5 +1,6 @@
 import { defineStore } from 'pinia'
 import { computed, ref, shallowRef, watch } from 'vue'
+import { pageInputQuiet } from '@/core/activity/inputQuiet'
 import { useVaultStore } from '@/vault/store/vaultStore'
 import { isOkEntry } from '@/vault/store/views'
 import { buildHealthReport, findReusedAndOld, type HealthReport, type HealthReportOptions, type ReusedAndOld } from './healthReport'
@@ -7,6 +8,8 @@ import { isCandidate, type HealthEntry } from './healthEntry'
 import { createStrengthPool, type StrengthPool } from './strengthPool'
 
 const QUIET_MS = 300
+/** Estimates wait while the user has typed, clicked or scrolled within this time. */
+const INPUT_QUIET_MS = 500
 /** While estimates run, a report over what is rated so far is published this often. */
 export const PARTIAL_REPORT_MS = 500
 
@@ -69,6 +72,7 @@ export const useHealthStore = defineStore('health', () => {
     let lastPartial = performance.now()
     let partial: Promise<unknown> | null = null
     progress.value = { done, total: unrated.length }
+    const input = pageInputQuiet()
     await pool.rate(
       unrated,
       (passwords, scores) => {
@@ -83,7 +87,7 @@ export const useHealthStore = defineStore('health', () => {
           partial = null
         })
       },
-      current,
+      { keepGoing: current, ...(input ? { pace: () => input.settled(INPUT_QUIET_MS) } : {}) },
     )
   }
 

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest'
+import { describe, expect, it, vi } from 'vitest'
 import { passwordStrength } from './passwordStrength'
 import { estimateScore } from './strengthScore'
 import type { StrengthAnswer, StrengthRequest } from './strength.worker'
@@ -37,12 +37,14 @@ function inProcessWorkers(log: { created: number; batches: number[]; terminated:
 describe('the strength pool', () => {
   it('gives every password the score of the estimate on the page\'s thread', async () => {
     const log = { created: 0, batches: [] as number[], terminated: 0 }
-    const pool = createStrengthPool(3, inProcessWorkers(log))
+    // More workers allowed than there are batches: only one worker per batch is started.
+    const pool = createStrengthPool(12, inProcessWorkers(log))
     const scores = new Map<string, number>()
     await pool.rate(PINNED.map(([password]) => password), (passwords, batch) => passwords.forEach((password, index) => scores.set(password, batch[index]!)))
     expect(PINNED.map(([password]) => [password, scores.get(password)])).toEqual(PINNED)
-    expect(log.created).toBe(2)
-    expect(log.batches).toEqual([POOL_BATCH_SIZE, PINNED.length - POOL_BATCH_SIZE])
+    const batches = Math.ceil(PINNED.length / POOL_BATCH_SIZE)
+    expect(log.created).toBe(batches)
+    expect(log.batches).toEqual([...Array.from({ length: batches - 1 }, () => POOL_BATCH_SIZE), PINNED.length - (batches - 1) * POOL_BATCH_SIZE])
   })
 
   it('hands out no more batches once the run is outdated, and terminate ends the workers and what waits', async () => {
@@ -52,13 +54,31 @@ describe('the strength pool', () => {
     const running = pool.rate(passwords, () => undefined)
     pool.terminate()
     await expect(running).rejects.toThrow('Strength pool ended')
-    expect([log.created, log.terminated, log.batches]).toEqual([2, 2, [20, 20]])
+    expect([log.created, log.terminated, log.batches]).toEqual([2, 2, [POOL_BATCH_SIZE, POOL_BATCH_SIZE]])
 
     const again = { created: 0, batches: [] as number[], terminated: 0 }
     let keep = true
     const second = createStrengthPool(1, inProcessWorkers(again, async () => 1))
-    await second.rate(passwords, () => (keep = false), () => keep)
-    expect(again.batches).toEqual([20])
+    await second.rate(passwords, () => (keep = false), { keepGoing: () => keep })
+    expect(again.batches).toEqual([POOL_BATCH_SIZE])
+  })
+
+  it('hands out each batch only when the pace lets it, and none after the run is outdated while waiting', async () => {
+    const log = { created: 0, batches: [] as number[], terminated: 0 }
+    const pool = createStrengthPool(2, inProcessWorkers(log, async () => 1))
+    const gates: Array<() => void> = []
+    let keep = true
+    const pace = () => new Promise<void>((resolve) => gates.push(resolve))
+    const running = pool.rate(Array.from({ length: 4 * POOL_BATCH_SIZE }, (_, index) => `pw-${index}`), () => undefined, { keepGoing: () => keep, pace })
+    await Promise.resolve()
+    expect([gates.length, log.batches.length]).toEqual([2, 0])
+    gates.shift()!()
+    await vi.waitFor(() => expect(gates.length).toBe(2))
+    expect(log.batches).toEqual([POOL_BATCH_SIZE])
+    keep = false
+    gates.splice(0).forEach((open) => open())
+    await running
+    expect(log.batches).toEqual([POOL_BATCH_SIZE])
   })
 
   it('estimates one password with the user\'s own texts as known words, by the first worker', async () => {

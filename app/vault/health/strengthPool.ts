@@ -1,9 +1,15 @@
 import type { StrengthAnswer, StrengthRequest } from './strength.worker'
 
+export interface RatePacing {
+  /** Asked before every batch; false hands out no more (a newer run took over). */
+  keepGoing?: () => boolean
+  /** Awaited before every batch is handed out: the run waits while the page needs the machine. */
+  pace?: () => Promise<void>
+}
+
 /** Rates passwords in batches; `onBatch` hears each finished batch as soon as it is back. */
 export interface StrengthPool {
-  /** `keepGoing` is asked before every batch; false hands out no more (a newer run took over). */
-  rate(passwords: readonly string[], onBatch: (passwords: string[], scores: number[]) => void, keepGoing?: () => boolean): Promise<void>
+  rate(passwords: readonly string[], onBatch: (passwords: string[], scores: number[]) => void, pacing?: RatePacing): Promise<void>
   /** One password's score, the user's own texts counting as known words; by the first worker. */
   estimate(password: string, userInputs?: readonly string[]): Promise<number>
   /** Lets the first worker load its dictionaries now, before anything is asked. */
@@ -11,7 +17,8 @@ export interface StrengthPool {
   terminate(): void
 }
 
-export const POOL_BATCH_SIZE = 20
+/** Small enough that a batch already handed out when the user acts again is done within a frame or two. */
+export const POOL_BATCH_SIZE = 5
 export const POOL_MAX_WORKERS = 4
 
 export type WorkerFactory = () => Pick<Worker, 'postMessage' | 'terminate' | 'addEventListener'>
@@ -67,11 +74,15 @@ export function createStrengthPool(size = poolSize(), factory: WorkerFactory = m
   async function rate(
     passwords: readonly string[],
     onBatch: (passwords: string[], scores: number[]) => void,
-    keepGoing: () => boolean = () => true,
+    { keepGoing = () => true, pace }: RatePacing = {},
   ): Promise<void> {
     let next = 0
     const lane = async (index: number) => {
       while (next < passwords.length && keepGoing()) {
+        if (pace) {
+          await pace()
+          if (next >= passwords.length || !keepGoing()) break
+        }
         const batch = passwords.slice(next, next + POOL_BATCH_SIZE)
         next += batch.length
         onBatch(batch, await send(index, batch))
