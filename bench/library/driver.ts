@@ -65,6 +65,12 @@ async function main(): Promise<void> {
   }
   await step('signing in with the first sync', () => library.signIn())
   const unlock = only.has('unlock') ? await step('unlocking', () => measureUnlock(library, unlockRounds)) : null
+  // Every sign-in and unlock starts the security report, whose worker rates every password for a
+  // minute or more; what the other steps measure is the page once that is done, unless asked.
+  const reportWait =
+    process.env.LIBRARY_BENCH_DURING_REPORT || !['search', 'scroll', 'open'].some((name) => only.has(name))
+      ? null
+      : await step('waiting for the security report', () => library.securityReportDone())
   const drawn: Omit<PageSnapshots, 'rows'> = { searches: [], details: [] }
   const search = only.has('search') ? await step('searching', () => measureSearch(library, searchRounds, drawn.searches)) : null
   const scroll = only.has('scroll') ? await step('scrolling', () => measureScroll(library, scrollStep)) : null
@@ -77,6 +83,7 @@ async function main(): Promise<void> {
     : null
   const userAgent = await library.page.evaluate(() => navigator.userAgent)
   printLibraryFigures({
+    reportWait,
     browser: /(?:Headless)?Chrome\/[\d.]+/.exec(userAgent)?.[0] ?? userAgent,
     entries,
     load: { before, after: loadAverage() },

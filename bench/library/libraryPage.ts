@@ -85,6 +85,28 @@ export class LibraryPage {
     return { wall: Date.now() - started, cpu: last - first }
   }
 
+  /**
+   * Waits until the security report has rated every password (it starts again after every unlock,
+   * with a worker of its own) and the page is quiet; gives the seconds it waited. The report's state
+   * is read from the page's store, as no screen tells a finished report from a partial one.
+   */
+  async securityReportDone(): Promise<number> {
+    const started = Date.now()
+    await this.page.waitForFunction(
+      () => {
+        type Stores = { _s: Map<string, { computing?: boolean }> }
+        const app = (document.querySelector('#app') as (Element & { __vue_app__?: { config: { globalProperties: { $pinia?: Stores } } } }) | null)?.__vue_app__
+        const stores = app?.config.globalProperties.$pinia?._s
+        if (!stores) throw new Error('the page shows no store of its own to read the security report from')
+        return stores.get('health')?.computing === false
+      },
+      undefined,
+      { polling: 500, timeout: QUIET_TIMEOUT_MS },
+    )
+    await this.quiet()
+    return (Date.now() - started) / 1000
+  }
+
   probe<T>(read: (probe: BenchProbe) => T | Promise<T>): Promise<T> {
     return this.page.evaluate(`(${read.toString()})(window.__bench)`) as Promise<T>
   }

@@ -9,6 +9,8 @@ import type { LongFrame } from './probe'
 export const TARGETS = { unlockMs: 700, searchP95Ms: 50, frameMs: 32, renderedRows: 60, openP95Ms: 50 }
 
 export interface LibraryFigures {
+  /** Seconds the steps after unlocking waited for the security report; null when they did not. */
+  reportWait: number | null
   browser: string
   entries: number
   load: { before: string; after: string }
@@ -120,6 +122,11 @@ export function printLibraryFigures(figures: LibraryFigures): void {
   console.log(`\n== library: ${figures.entries} entries in ${figures.browser}, the built page from the real server, IndexedDB on disk ==`)
   console.log(`(load average ${figures.load.before} before, ${figures.load.after} after; wall-clock figures include waiting for a CPU, CPU figures are the page's main thread only)`)
   if (figures.unlock) printUnlock(figures.unlock)
+  console.log(
+    figures.reportWait === null
+      ? `(the steps below ran while the security report may still have been rating passwords in its worker)`
+      : `(the steps below ran after the security report had rated every password: waited ${figures.reportWait.toFixed(0)} s for it after the last unlock or sign-in)`,
+  )
   if (figures.search) printSearch(figures.search)
   if (figures.scroll) printScroll(figures.scroll)
   if (figures.open) printOpen(figures.open)
