@@ -79,12 +79,16 @@ test('writes a note with a heading, a task list, a link and a table, and finds i
   await expect(page.getByRole('alert').filter({ hasText: 'http, https, mailto oder tel' })).toBeVisible()
   await page.getByRole('textbox', { name: 'Adresse' }).fill('umzug.example')
   await page.getByRole('button', { name: 'Übernehmen' }).click()
+  // The editor takes the focus back in the next frame; a key pressed before would go elsewhere and
+  // leave the linked text selected for the table to replace.
+  await expect(noteArea(page)).toBeFocused()
   await page.keyboard.press('End')
   await page.keyboard.press('Enter')
 
   await toolbar(page).getByRole('button', { name: 'Tabelle einfügen' }).click()
   await page.getByRole('button', { name: 'Tabelle mit 2 Zeilen und 2 Spalten' }).click()
   await expect(page.getByRole('toolbar', { name: 'Tabellenwerkzeuge' })).toBeVisible()
+  await expect(noteArea(page)).toBeFocused()
   for (const [index, text] of ['Raum', 'Kisten', 'Küche', '12'].entries()) {
     if (index > 0) await page.keyboard.press('Tab')
     await page.keyboard.type(text)
