@@ -2,11 +2,8 @@ import { iconElement } from '@/kit/iconElement'
 import { brandTable, lookupBrandOrLoad } from '@/library/icons/brandTable'
 import { tileElement, tileKey } from '@/library/icons/tileElement'
 import { describeTile } from '@/library/icons/tileRule'
-import type { SearchHit } from '@/vault/search/searchIndex'
-import { MARKER_ICONS, rowMarker, rowSubline, rowTitle, type ListRow, type MarkerLabels, type RowMarker, type RowTexts } from './listRows'
-import { searchRowElement, searchTextKey } from './searchRowElement'
+import { MARKER_ICONS, rowMarker, rowSubline, rowTitle, type ListRow, type MarkerLabels, type RowTexts } from './listRows'
 import './entryRow.css'
-import './rowMarker.css'
 
 /** What every row of one list shares. */
 export interface RowContext {
@@ -15,8 +12,6 @@ export interface RowContext {
   locale: string
   /** Collection names by id when rows name their collection; null when they do not. */
   collectionNames: Map<string, string> | null
-  /** The search's hits by entry id when the rows are search rows; null for every other list. */
-  hits: ReadonlyMap<string, SearchHit> | null
   /** Rows in the whole list, for `aria-setsize`. */
   setSize: number
   rowHeight: number
@@ -51,7 +46,6 @@ interface SharedInputs {
   markerLabels: MarkerLabels
   locale: string
   collectionNames: Map<string, string> | null
-  hits: ReadonlyMap<string, SearchHit> | null
   brandsArrived: boolean
 }
 
@@ -86,7 +80,7 @@ export class RowPainter {
       const row = run.rows[index]!
       let painted = this.painted.get(row.id)
       if (!painted) {
-        painted = { element: rowElement(row.id, context), row: null, inputs: null, content: '', place: '' }
+        painted = { element: rowElement(row.id, context.rowHeight), row: null, inputs: null, content: '', place: '' }
         this.painted.set(row.id, painted)
       }
       placeRow(painted, row.id, run.start + index, run, context.setSize)
@@ -112,7 +106,6 @@ export class RowPainter {
       markerLabels: context.markerLabels,
       locale: context.locale,
       collectionNames: context.collectionNames,
-      hits: context.hits,
       brandsArrived: brandTable.arrived(),
     }
     const last = this.inputs
@@ -135,12 +128,12 @@ function setHeight(space: HTMLElement, height: number): void {
   space.style.height = `${height}px`
 }
 
-function rowElement(id: string, context: RowContext): HTMLElement {
+function rowElement(id: string, height: number): HTMLElement {
   const element = document.createElement('div')
-  element.className = context.hits ? 'entry-list__row entry-list__row--search' : 'entry-list__row'
+  element.className = 'entry-list__row'
   element.setAttribute('role', 'option')
   element.dataset.entryId = id
-  element.style.height = `${context.rowHeight}px`
+  element.style.height = `${height}px`
   return element
 }
 
@@ -160,42 +153,30 @@ function placeRow(painted: PaintedRow, id: string, position: number, run: RowRun
 
 function drawRow(painted: PaintedRow, row: ListRow, context: RowContext): void {
   const title = rowTitle(row, context.texts)
+  const collectionName = context.collectionNames ? (context.collectionNames.get(row.collectionId) ?? '') : null
+  const subline = rowSubline(row, collectionName, context.texts)
   const marker = rowMarker(row)
   const markerLabel = marker ? context.markerLabels[marker] : ''
   const tile = describeTile(row, lookupBrandOrLoad, context.locale)
-  const hit = context.hits?.get(row.id)
-  const collectionName = context.collectionNames ? (context.collectionNames.get(row.collectionId) ?? '') : null
-  // A search row reads its hit's snippet here, once it is drawn: the hit builds it on first read.
-  const searchText = context.hits ? { title, collectionName: collectionName ?? '', tags: row.tags, snippet: hit?.snippet ?? null } : null
-  const subline = searchText ? '' : rowSubline(row, collectionName, context.texts)
-  const text = searchText ? searchTextKey(searchText) : `${title}\n${subline}`
-  const content = [row.state, text, marker ?? '', markerLabel, tileKey(tile)].join('\n')
+  const content = [row.state, title, subline, marker ?? '', markerLabel, tileKey(tile)].join('\n')
   if (content === painted.content) return
   painted.content = content
 
-  if (searchText) {
-    painted.element.replaceChildren(searchRowElement(searchText, tileElement(tile), markerElement(marker, markerLabel)))
-    return
-  }
   const line = document.createElement('span')
   line.className = row.state === 'damaged' ? 'entry-row entry-row--damaged' : 'entry-row'
-  const lines = document.createElement('span')
-  lines.className = 'entry-row__text'
-  lines.append(textSpan('entry-row__title', title))
-  if (subline) lines.append(textSpan('entry-row__subline', subline))
-  line.append(tileElement(tile), lines)
-  const mark = markerElement(marker, markerLabel)
-  if (mark) line.append(mark)
+  const text = document.createElement('span')
+  text.className = 'entry-row__text'
+  text.append(textSpan('entry-row__title', title))
+  if (subline) text.append(textSpan('entry-row__subline', subline))
+  line.append(tileElement(tile), text)
+  if (marker) {
+    const mark = document.createElement('span')
+    mark.className = `row-marker row-marker--${marker}`
+    mark.title = markerLabel
+    mark.append(iconElement(MARKER_ICONS[marker], 15, markerLabel))
+    line.append(mark)
+  }
   painted.element.replaceChildren(line)
-}
-
-function markerElement(marker: RowMarker, label: string): HTMLElement | null {
-  if (!marker) return null
-  const mark = document.createElement('span')
-  mark.className = `row-marker row-marker--${marker}`
-  mark.title = label
-  mark.append(iconElement(MARKER_ICONS[marker], 15, label))
-  return mark
 }
 
 function textSpan(className: string, text: string): HTMLElement {
