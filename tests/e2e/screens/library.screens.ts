@@ -1,6 +1,6 @@
 import { mkdirSync } from 'node:fs'
 import { join } from 'node:path'
-import { test, type Browser, type Page } from '@playwright/test'
+import { expect, test, type Browser, type Page } from '@playwright/test'
 import { createFirstAdministrator } from '../support/pageAccounts'
 import { ADA, BEN, seedLibraryVault, type LibraryVault } from '../support/libraryVault'
 import { repositoryRoot } from '../support/paths'
@@ -72,10 +72,14 @@ for (const language of LANGUAGES) {
     await page.locator(`[role=option][data-entry-id="${vault.ids.damaged}"]`).click()
     await shoot(page, language.code, 'detail-damaged')
 
+    // Each shot waits for the list header to name its query: later keys are searched after a pause.
+    const subtitle = page.locator('.list-header__subtitle')
     await page.getByRole('searchbox').fill('#arbeit')
     await page.waitForURL(/\/suche/)
+    await expect(subtitle).toContainText('#arbeit')
     await shoot(page, language.code, 'search-tag')
     await page.getByRole('searchbox').fill('git')
+    await expect(subtitle).toContainText('git')
     await shoot(page, language.code, 'search-word')
     await page.getByRole('searchbox').fill('')
 
