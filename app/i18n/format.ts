@@ -57,8 +57,17 @@ export function formatCount(value: number): string {
 }
 
 /** "a, b und c" (conjunction) or "a, b oder c" (disjunction). */
+const listFormatters = new Map<string, Intl.ListFormat>()
+
 export function formatList(items: readonly string[], type: 'conjunction' | 'disjunction' = 'conjunction'): string {
-  return new Intl.ListFormat(currentLocale(), { style: 'long', type }).format(items)
+  const locale = currentLocale()
+  const cacheKey = `${locale}|${type}`
+  let formatter = listFormatters.get(cacheKey)
+  if (!formatter) {
+    formatter = new Intl.ListFormat(locale, { style: 'long', type })
+    listFormatters.set(cacheKey, formatter)
+  }
+  return formatter.format(items)
 }
 
 /**
