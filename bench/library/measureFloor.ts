@@ -3,9 +3,14 @@ import type { LibraryPage } from './libraryPage'
 import { SEARCH_WORDS } from './measureSearch'
 import type { LongFrame, ScrollFrame } from './probe'
 
+export interface FloorKey {
+  first: boolean
+  total: number
+}
+
 export interface FloorFigures {
-  /** Keystroke to the painted search column, per key replayed. */
-  search: number[]
+  /** Keystroke to the painted search column, per key replayed; `first` marks the first key of a word. */
+  search: FloorKey[]
   /** Click to the painted detail, per row clicked. */
   open: number[]
   scroll: { frames: ScrollFrame[]; longFrames: LongFrame[]; cpu: number }
@@ -37,7 +42,7 @@ export async function measureFloor(
   await library.page.evaluate(takeOver, snapshots)
   await library.quiet()
 
-  const search: number[] = []
+  const search: FloorKey[] = []
   if (snapshots.searches.length > 0) {
     for (let round = 0; round < options.searchRounds; round++) {
       for (const word of SEARCH_WORDS) {
@@ -47,7 +52,7 @@ export async function measureFloor(
           await library.page.keyboard.type(word[i]!)
           const painted = await library.settled()
           const keydowns = await library.probe((probe) => probe.keydowns)
-          search.push(painted.painted - (keydowns[0]?.at ?? NaN))
+          search.push({ first: i === 0, total: painted.painted - (keydowns[0]?.at ?? NaN) })
           await sleep(40)
         }
         await library.page.keyboard.press('Escape')

@@ -96,9 +96,16 @@ function frameIntervals(frames: readonly { at: number }[]): number[] {
 function printFloor(floor: FloorFigures, page: LibraryFigures): void {
   console.log(`the browser alone: a static copy of the page replaying what the page drew, no code of the page's in between:`)
   if (floor.search.length) {
-    const search = timings(floor.search)
-    const pageP95 = page.search ? of(page.search, (k) => k.beyondWait).p95 : NaN
+    const search = of(floor.search, (k) => k.total)
+    const pageKeys = page.search ?? []
+    const pageP95 = of(pageKeys, (k) => k.beyondWait).p95
     console.log(`  search, keystroke to the painted column: ${p95Line(search)}; p95/target ${ratio(search.p95, TARGETS.searchP95Ms)}; the page's p95 beyond the wait ${ms(pageP95)} ms`)
+    // The first key of a word changes the route and replaces the whole list and detail; later keys change less.
+    for (const first of [true, false]) {
+      const floorKeys = of(floor.search.filter((k) => k.first === first), (k) => k.total)
+      const pageFigures = of(pageKeys.filter((k) => k.first === first), (k) => k.beyondWait)
+      console.log(`    ${first ? 'first keys' : 'later keys'}: ${p95Line(floorKeys)}; the page's beyond the wait p95 ${ms(pageFigures.p95)} ms, median ${ms(pageFigures.median)} ms`)
+    }
   }
   if (floor.open.length) {
     const open = timings(floor.open)
