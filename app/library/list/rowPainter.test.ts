@@ -1,6 +1,7 @@
 // @vitest-environment happy-dom
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { ref, watchEffect } from 'vue'
+import type { SearchHit } from '@/vault/search/searchIndex'
 import type { ListRow } from './listRows'
 import { RowPainter, type RowContext, type RowRun } from './rowPainter'
 
@@ -9,6 +10,7 @@ const context: RowContext = {
   markerLabels: { favorite: 'Favorit', warning: 'Passwort prüfen', totp: 'Einmalcode' },
   locale: 'de',
   collectionNames: new Map([['c', 'Privat']]),
+  hits: null,
   setSize: 100,
   rowHeight: 60,
 }
@@ -83,6 +85,55 @@ describe('the row painter', () => {
       ['Note', null],
       ['user-f', 'Favourite'],
     ])
+  })
+
+  it('draws search rows with their collection, tags and snippet, its markup as text, and again for a new search', () => {
+    const rows = [row('s', { tags: ['geld', 'bank'], favorite: true }), row('t', { tags: [] })]
+    const snippet = (text: string): SearchHit['snippet'] => ({
+      field: 'notes', leadingEllipsis: true, trailingEllipsis: false,
+      segments: [{ text: 'Konto bei ', mark: false }, { text, mark: true }, { text: ' <b>fett</b>', mark: false }],
+    })
+    const hitsFor = (text: string) => new Map<string, SearchHit>([
+      ['s', { id: 's', collectionId: 'c', rank: 1, type: 'password', snippet: snippet(text) }],
+      ['t', { id: 't', collectionId: 'c', rank: 1, type: 'password', snippet: null }],
+    ])
+    const searched = (hits: Map<string, SearchHit>) => {
+      painter.paint(run(rows), { ...context, hits, collectionNames: context.collectionNames, rowHeight: 84 })
+      return options().map((option) => ({
+        search: option.classList.contains('entry-list__row--search'),
+        title: option.querySelector('.search-row__title')?.textContent,
+        marker: option.querySelector('.search-row__head .row-marker')?.getAttribute('title') ?? null,
+        meta: [...option.querySelectorAll('.search-row__meta > span')].map((part) => part.textContent),
+        snippet: option.querySelector('.search-row__snippet')?.innerHTML ?? null,
+      }))
+    }
+    expect(searched(hitsFor('Sparkasse'))).toEqual([
+      { search: true, title: 'Eintrag s', marker: 'Favorit', meta: ['Privat', '#geld', '#bank'], snippet: '… Konto bei <mark class="search-row__mark">Sparkasse</mark> &lt;b&gt;fett&lt;/b&gt;' },
+      { search: true, title: 'Eintrag t', marker: null, meta: ['Privat'], snippet: null },
+    ])
+    expect(searched(hitsFor('Spar'))[0]!.snippet).toContain('<mark class="search-row__mark">Spar</mark>')
+  })
+
+  it('keeps a search row’s tile and head for the next key and draws only its snippet again, also one that goes or comes', () => {
+    const rows = [row('s', { tags: ['geld'], favorite: true })]
+    const hits = (snippet: SearchHit['snippet']) => new Map<string, SearchHit>([['s', { id: 's', collectionId: 'c', rank: 1, type: 'password', snippet }]])
+    const marked = (text: string): SearchHit['snippet'] => ({ field: 'notes', leadingEllipsis: false, trailingEllipsis: false, segments: [{ text, mark: true }] })
+    const search = (snippet: SearchHit['snippet']) => {
+      painter.paint(run(rows), { ...context, hits: hits(snippet), rowHeight: 84 })
+      const option = options()[0]!
+      return { tile: option.querySelector('.entry-tile'), head: option.querySelector('.search-row__head'), snippet: option.querySelector('.search-row__snippet')?.textContent ?? null }
+    }
+    const first = search(marked('S'))
+    const keys = [marked('Sp'), null, marked('Spa')].map(search)
+    expect(keys.map((key) => key.snippet)).toEqual(['Sp', null, 'Spa'])
+    for (const key of keys) expect([key.tile, key.head]).toEqual([first.tile, first.head])
+    // A new language draws the row again, with the snippet it shows.
+    const english = { ...context.markerLabels, favorite: 'Favourite' }
+    const relabelled = (painter.paint(run(rows), { ...context, locale: 'en', markerLabels: english, hits: hits(marked('Spa')), rowHeight: 84 }), options()[0]!)
+    expect(relabelled.querySelector('.row-marker')?.getAttribute('title')).toBe('Favourite')
+    expect(relabelled.querySelector('.search-row__head')).not.toBe(first.head)
+    expect(relabelled.querySelectorAll('.search-row__snippet')).toHaveLength(1)
+    expect(relabelled.querySelector('.search-row__snippet')?.textContent).toBe('Spa')
   })
 
   it('draws a brand’s tile when the brand table arrives, with no other change', async () => {

@@ -2,8 +2,11 @@ import { iconElement } from '@/kit/iconElement'
 import { brandTable, lookupBrandOrLoad } from '@/library/icons/brandTable'
 import { tileElement, tileKey } from '@/library/icons/tileElement'
 import { describeTile } from '@/library/icons/tileRule'
-import { MARKER_ICONS, rowMarker, rowSubline, rowTitle, type ListRow, type MarkerLabels, type RowTexts } from './listRows'
+import type { SearchHit } from '@/vault/search/searchIndex'
+import { MARKER_ICONS, rowMarker, rowSubline, rowTitle, type ListRow, type MarkerLabels, type RowMarker, type RowTexts } from './listRows'
+import { searchHeadKey, searchRowElement, snippetElement, snippetKey } from './searchRowElement'
 import './entryRow.css'
+import './rowMarker.css'
 
 /** What every row of one list shares. */
 export interface RowContext {
@@ -12,6 +15,8 @@ export interface RowContext {
   locale: string
   /** Collection names by id when rows name their collection; null when they do not. */
   collectionNames: Map<string, string> | null
+  /** The search's hits by entry id when the rows are search rows; null for every other list. */
+  hits: ReadonlyMap<string, SearchHit> | null
   /** Rows in the whole list, for `aria-setsize`. */
   setSize: number
   rowHeight: number
@@ -36,16 +41,23 @@ interface PaintedRow {
   inputs: SharedInputs | null
   /** What the row's content was drawn from; equal content is not drawn again. */
   content: string
+  /** A search row's snippet: the search's hits it was last drawn from, what it shows, where it goes. */
+  snippet: { hits: ReadonlyMap<string, SearchHit> | null; key: string; column: HTMLElement | null; element: HTMLElement | null }
   /** Selection, tab stop, position and list size as last set. */
   place: string
 }
 
-/** What a row's content depends on besides the row itself. */
+/**
+ * What a row's content depends on besides the row itself. The search's hits are not among them:
+ * every key brings new hits, and a row that stays in the list keeps its tile and texts and only
+ * has its snippet drawn again.
+ */
 interface SharedInputs {
   texts: RowTexts
   markerLabels: MarkerLabels
   locale: string
   collectionNames: Map<string, string> | null
+  searching: boolean
   brandsArrived: boolean
 }
 
@@ -80,11 +92,12 @@ export class RowPainter {
       const row = run.rows[index]!
       let painted = this.painted.get(row.id)
       if (!painted) {
-        painted = { element: rowElement(row.id, context.rowHeight), row: null, inputs: null, content: '', place: '' }
+        painted = { element: rowElement(row.id, context), row: null, inputs: null, content: '', snippet: { hits: null, key: '', column: null, element: null }, place: '' }
         this.painted.set(row.id, painted)
       }
       placeRow(painted, row.id, run.start + index, run, context.setSize)
       if (painted.row !== row || painted.inputs !== inputs) drawRow(painted, row, context)
+      if (context.hits && painted.snippet.hits !== context.hits) drawSnippet(painted, context.hits, row.id)
       painted.row = row
       painted.inputs = inputs
       if (painted.element.nextElementSibling !== next) this.listbox.insertBefore(painted.element, next)
@@ -106,6 +119,7 @@ export class RowPainter {
       markerLabels: context.markerLabels,
       locale: context.locale,
       collectionNames: context.collectionNames,
+      searching: context.hits !== null,
       brandsArrived: brandTable.arrived(),
     }
     const last = this.inputs
@@ -128,12 +142,12 @@ function setHeight(space: HTMLElement, height: number): void {
   space.style.height = `${height}px`
 }
 
-function rowElement(id: string, height: number): HTMLElement {
+function rowElement(id: string, context: RowContext): HTMLElement {
   const element = document.createElement('div')
-  element.className = 'entry-list__row'
+  element.className = context.hits ? 'entry-list__row entry-list__row--search' : 'entry-list__row'
   element.setAttribute('role', 'option')
   element.dataset.entryId = id
-  element.style.height = `${height}px`
+  element.style.height = `${context.rowHeight}px`
   return element
 }
 
@@ -153,30 +167,58 @@ function placeRow(painted: PaintedRow, id: string, position: number, run: RowRun
 
 function drawRow(painted: PaintedRow, row: ListRow, context: RowContext): void {
   const title = rowTitle(row, context.texts)
-  const collectionName = context.collectionNames ? (context.collectionNames.get(row.collectionId) ?? '') : null
-  const subline = rowSubline(row, collectionName, context.texts)
   const marker = rowMarker(row)
   const markerLabel = marker ? context.markerLabels[marker] : ''
   const tile = describeTile(row, lookupBrandOrLoad, context.locale)
-  const content = [row.state, title, subline, marker ?? '', markerLabel, tileKey(tile)].join('\n')
+  const collectionName = context.collectionNames ? (context.collectionNames.get(row.collectionId) ?? '') : null
+  const head = context.hits ? { title, collectionName: collectionName ?? '', tags: row.tags } : null
+  const subline = head ? '' : rowSubline(row, collectionName, context.texts)
+  const text = head ? searchHeadKey(head) : `${title}\n${subline}`
+  const content = [row.state, text, marker ?? '', markerLabel, tileKey(tile)].join('\n')
   if (content === painted.content) return
   painted.content = content
 
+  if (head) {
+    const { element, column } = searchRowElement(head, tileElement(tile), markerElement(marker, markerLabel))
+    painted.element.replaceChildren(element)
+    // A new column holds no snippet yet: the one drawn before goes back in.
+    if (painted.snippet.element) column.append(painted.snippet.element)
+    painted.snippet.column = column
+    return
+  }
   const line = document.createElement('span')
   line.className = row.state === 'damaged' ? 'entry-row entry-row--damaged' : 'entry-row'
-  const text = document.createElement('span')
-  text.className = 'entry-row__text'
-  text.append(textSpan('entry-row__title', title))
-  if (subline) text.append(textSpan('entry-row__subline', subline))
-  line.append(tileElement(tile), text)
-  if (marker) {
-    const mark = document.createElement('span')
-    mark.className = `row-marker row-marker--${marker}`
-    mark.title = markerLabel
-    mark.append(iconElement(MARKER_ICONS[marker], 15, markerLabel))
-    line.append(mark)
-  }
+  const lines = document.createElement('span')
+  lines.className = 'entry-row__text'
+  lines.append(textSpan('entry-row__title', title))
+  if (subline) lines.append(textSpan('entry-row__subline', subline))
+  line.append(tileElement(tile), lines)
+  const mark = markerElement(marker, markerLabel)
+  if (mark) line.append(mark)
   painted.element.replaceChildren(line)
+}
+
+/** A search row's snippet, read from its hit here, once the row is drawn: the hit builds it on first read. */
+function drawSnippet(painted: PaintedRow, hits: ReadonlyMap<string, SearchHit>, id: string): void {
+  const snippet = hits.get(id)?.snippet ?? null
+  const state = painted.snippet
+  state.hits = hits
+  const key = snippetKey(snippet)
+  if (key !== state.key) {
+    state.key = key
+    state.element?.remove()
+    state.element = snippet ? snippetElement(snippet) : null
+    if (state.element) state.column?.append(state.element)
+  }
+}
+
+function markerElement(marker: RowMarker, label: string): HTMLElement | null {
+  if (!marker) return null
+  const mark = document.createElement('span')
+  mark.className = `row-marker row-marker--${marker}`
+  mark.title = label
+  mark.append(iconElement(MARKER_ICONS[marker], 15, label))
+  return mark
 }
 
 function textSpan(className: string, text: string): HTMLElement {
