@@ -56,9 +56,9 @@ export function formatCount(value: number): string {
   return formatNumber(value, { maximumFractionDigits: 0 })
 }
 
-/** "a, b und c" (conjunction) or "a, b oder c" (disjunction). */
 const listFormatters = new Map<string, Intl.ListFormat>()
 
+/** "a, b und c" (conjunction) or "a, b oder c" (disjunction). */
 export function formatList(items: readonly string[], type: 'conjunction' | 'disjunction' = 'conjunction'): string {
   const locale = currentLocale()
   const cacheKey = `${locale}|${type}`
